@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# make run: the window when there is a display and the build has one, else the demo script
+# played headless, its screenshots written to the output folder.
+set -uo pipefail
+zenthrak=$1 out=$2
+mkdir -p "$out"
+if [ -n "${DISPLAY:-}" ] && "$zenthrak" --window --version >/dev/null 2>&1 && [ "${ZENTHRAK_HEADLESS:-0}" != 1 ]; then
+  exec "$zenthrak" --window --screenshot "$out/last.png"
+fi
+cd "$out" || exit 1
+"$zenthrak" --script "$OLDPWD/demo/demo.script" --screenshot final.png --dump final.pgm \
+  --trace trace.jsonl
+status=$?
+echo "zenthrak: the demo ended with exit status $status; screenshots in $out/:"
+ls -1 "$OLDPWD/$out"/*.png 2>/dev/null | sed 's/^/  /'
+exit $status

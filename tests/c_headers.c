@@ -1,0 +1,6 @@
+/* Every public header of the module compiles as C. */
+#include "app/app.h"
+#include "host/host.h"
+#include "screen/screen.h"
+
+int c_headers_compile(void) { return SERVICE_UNSUPPORTED != 0; }

@@ -1,0 +1,138 @@
+#include "cli.h"
+
+#include <charconv>
+#include <functional>
+
+namespace tolvan {
+namespace {
+
+bool to_number(const std::string &text, int64_t lo, int64_t hi, int64_t &value) {
+    int base = 10;
+    const char *p = text.data(), *end = p + text.size();
+    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+        base = 16;
+        p += 2;
+    }
+    auto [q, ec] = std::from_chars(p, end, value, base);
+    return ec == std::errc() && q == end && p != end && value >= lo && value <= hi;
+}
+
+struct Option {
+    const char *name;
+    bool takes_value;
+    // Applies the option; returns an empty string or what is wrong with the value.
+    std::function<std::string(Command &, const std::string &)> apply;
+};
+
+std::string number_into(const std::string &value, int64_t lo, int64_t hi, int64_t &out,
+                        const char *what) {
+    if (to_number(value, lo, hi, out)) return {};
+    return std::string(what) + " must be a whole number from " + std::to_string(lo) + " to " +
+           std::to_string(hi) + ", not '" + value + "'";
+}
+
+const std::vector<Option> &options() {
+    static const std::vector<Option> table = {
+        {"--script", true, [](Command &c, const std::string &v) { c.script = v; return std::string(); }},
+        {"--window", false, [](Command &c, const std::string &) { c.window = true; return std::string(); }},
+        {"--screenshot", true, [](Command &c, const std::string &v) { c.host.screenshot = v; return std::string(); }},
+        {"--dump", true, [](Command &c, const std::string &v) { c.host.dump = v; return std::string(); }},
+        {"--trace", true, [](Command &c, const std::string &v) { c.host.trace = v; return std::string(); }},
+        {"--record", true, [](Command &c, const std::string &v) { c.record = v; return std::string(); }},
+        {"--lang", true,
+         [](Command &c, const std::string &v) {
+             if (v != "en" && v != "ja") return "--lang must be en or ja, not '" + v + "'";
+             c.host.language = v == "ja" ? 1 : 0;
+             return std::string();
+         }},
+        {"--host-version", true,
+         [](Command &c, const std::string &v) {
+             int64_t n;
+             auto e = number_into(v, INT32_MIN, INT32_MAX, n, "--host-version");
+             c.host.host_version = static_cast<int32_t>(n);
+             return e;
+         }},
+        {"--legacy-host", false, [](Command &c, const std::string &) { c.host.legacy_host = true; return std::string(); }},
+        {"--fail-alloc", true,
+         [](Command &c, const std::string &v) {
+             // N fails the Nth request; N+ fails it and every one after it.
+             bool after = !v.empty() && v.back() == '+';
+             int64_t n;
+             auto e = number_into(after ? v.substr(0, v.size() - 1) : v, 1, INT64_MAX, n,
+                                  "--fail-alloc");
+             c.host.fail_alloc = static_cast<uint64_t>(n);
+             c.host.fail_alloc_after = after;
+             return e;
+         }},
+        {"--max-calls", true,
+         [](Command &c, const std::string &v) {
+             int64_t n;
+             auto e = number_into(v, 1, INT64_MAX, n, "--max-calls");
+             c.host.max_calls = static_cast<uint64_t>(n);
+             return e;
+         }},
+        {"--scale", true,
+         [](Command &c, const std::string &v) {
+             int64_t n;
+             auto e = number_into(v, 1, 8, n, "--scale");
+             c.scale = static_cast<int>(n);
+             return e;
+         }},
+        {"--help", false, [](Command &c, const std::string &) { c.help = true; return std::string(); }},
+        {"--version", false, [](Command &c, const std::string &) { c.version = true; return std::string(); }},
+    };
+    return table;
+}
+
+}  // namespace
+
+bool parse_command_line(const std::vector<std::string> &args, Command &command,
+                        std::string &error) {
+    for (size_t i = 0; i < args.size(); ++i) {
+        std::string name = args[i], value;
+        auto eq = name.find('=');
+        bool inline_value = name.rfind("--", 0) == 0 && eq != std::string::npos;
+        if (inline_value) {
+            value = name.substr(eq + 1);
+            name = name.substr(0, eq);
+        }
+        const Option *option = nullptr;
+        for (auto &o : options())
+            if (name == o.name) option = &o;
+        if (!option) {
+            error = "unknown option '" + args[i] + "'";
+            return false;
+        }
+        if (option->takes_value && !inline_value) {
+            if (i + 1 >= args.size()) {
+                error = name + " needs a value";
+                return false;
+            }
+            value = args[++i];
+        } else if (!option->takes_value && inline_value) {
+            error = name + " takes no value";
+            return false;
+        }
+        error = option->apply(command, value);
+        if (!error.empty()) return false;
+    }
+    if (command.window && !command.script.empty()) {
+        error = "--window and --script cannot be used together";
+        return false;
+    }
+    return true;
+}
+
+std::string usage_text() {
+    return "usage: zenthrak [--window | --script FILE] [--screenshot FILE.png] [--dump FILE.pgm]\n"
+           "                [--trace FILE.jsonl] [--lang en|ja] [--host-version N] [--legacy-host]\n"
+           "                [--fail-alloc N | N+] [--max-calls N] [--record FILE] [--scale N]\n"
+           "                [--help] [--version]\n"
+           "\n"
+           "Runs the parabola-fit application on the substitute host. Without a display a\n"
+           "script of pointer reports is required (--script FILE); see tolvan/README.md.\n"
+           "Exit status: the application's own (0 after QUIT); 2 bad usage or a bad script;\n"
+           "3 the script ran out while the application waits; 4 the watchdog stopped it.\n";
+}
+
+}  // namespace tolvan

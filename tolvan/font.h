@@ -1,0 +1,29 @@
+// Shift-JIS (code page 932) characters: their glyphs and their Unicode text.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace tolvan {
+
+// One character of a Shift-JIS text: 1 or 2 bytes, drawn 8 or 16 pixels wide.
+struct SjisChar {
+    int bytes = 1;
+    int cells = 1;          // character cells it takes: 1 single-byte, 2 double-byte
+    int index = 0;          // into the font tables
+};
+
+constexpr int kGlyphHeight = 15;
+
+// The character starting at text[0] (text non-empty). A lead byte without a trail byte, or
+// with an invalid one, is taken as a single undrawable byte.
+SjisChar next_char(std::string_view text);
+
+// Row r (0..14) of the glyph: bit 15 is the leftmost pixel; width 8 or 16, 0 for no glyph.
+uint16_t glyph_row(int index, int r);
+int glyph_width(int index);
+
+// The text as UTF-8, for traces and messages; an undecodable byte shows as U+FFFD.
+std::string sjis_to_utf8(std::string_view text);
+
+}  // namespace tolvan

@@ -1,0 +1,13 @@
+// The interactive front end, when the build has one.
+#pragma once
+#include <string>
+
+#include "cli.h"
+
+namespace tolvan {
+
+// The window's pointer source, or null with a message in `error` (no display, or a build
+// without the window).
+PointerSource *make_window_source(const Command &command, std::string &error);
+
+}  // namespace tolvan

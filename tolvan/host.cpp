@@ -1,0 +1,254 @@
+#include "host.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+
+#include "font.h"
+#include "output.h"
+
+namespace tolvan {
+namespace {
+
+Host *g_host = nullptr;
+
+constexpr int32_t kTicksPerReport = 20; // a script's report stands for about 16 ms
+
+// The C functions the module may hand over, by name, for the trace of DLL_Initialize2.
+const char *clib_name(ClibFunction f) {
+    struct Known {
+        ClibFunction f;
+        const char *name;
+    };
+    static const Known known[] = {
+        {reinterpret_cast<ClibFunction>(&malloc), "malloc"},
+        {reinterpret_cast<ClibFunction>(&realloc), "realloc"},
+        {reinterpret_cast<ClibFunction>(&free), "free"},
+        {reinterpret_cast<ClibFunction>(&fopen), "fopen"},
+        {reinterpret_cast<ClibFunction>(&fclose), "fclose"},
+        {reinterpret_cast<ClibFunction>(&getenv), "getenv"},
+        {reinterpret_cast<ClibFunction>(&exit), "exit"},
+        {reinterpret_cast<ClibFunction>(&fwrite), "fwrite"},
+        {reinterpret_cast<ClibFunction>(&fread), "fread"},
+        {reinterpret_cast<ClibFunction>(&fseek), "fseek"},
+        {reinterpret_cast<ClibFunction>(&ftell), "ftell"},
+    };
+    for (auto &k : known)
+        if (k.f == f) return k.name;
+    return "unknown";
+}
+
+}  // namespace
+
+int32_t PointerSource::ticks(const Host &host) const {
+    return static_cast<int32_t>(host.reports * kTicksPerReport);
+}
+
+Host *current_host() { return g_host; }
+void install_host(Host *host) { g_host = host; }
+
+Host::Host(Options o)
+    : options(std::move(o)), language(options.language),
+      shared_area_(new uint8_t[kSharedAreaBytes]()) {
+    user_overrides_.resize(1100);
+    image_overrides_.resize(1100);
+    if (options.fail_alloc) pools.fail_from(options.fail_alloc, options.fail_alloc_after);
+    if (!options.trace.empty()) trace_ = std::make_unique<Trace>(options.trace);
+}
+
+Host::~Host() {
+    if (g_host == this) g_host = nullptr;
+}
+
+void Host::report(const std::string &problem) { std::cerr << "tolvan: " << problem << "\n"; }
+
+// ---- Entries ---------------------------------------------------------------------------
+
+int32_t Host::initialize(const ClibFunction table[9]) {
+    Call call;
+    call.entry = "init";
+    call.name = "DLL_Initialize2";
+    for (int i = 0; i < 9; ++i) {
+        if (table[i]) clib[i] = table[i];
+        call.args.push_back(table[i] ? TraceValue::of_text(clib_name(table[i])) : TraceValue{});
+    }
+    call.result = 1;
+    record(std::move(call));
+    return 1;
+}
+
+int32_t Host::init_system(int32_t value) {
+    started = true;
+    Call call;
+    call.entry = "init";
+    call.name = "DLL_InitSystem";
+    call.args.push_back(TraceValue::of(value));
+    call.result = 0;
+    record(std::move(call));
+    return 0;
+}
+
+void Host::finish_system(int32_t exit_code) {
+    Call call;
+    call.entry = "finish";
+    call.name = "DLL_FinishSystem";
+    call.args.push_back(TraceValue::of(exit_code));
+    call.result = 0;
+    record(std::move(call));
+    finished = true;
+    if (source_) source_->finish(*this);
+    write_leak_report();
+    write_outputs();
+}
+
+void Host::call_user(ServiceBlock &block) {
+    dispatch(user_services(), "user", block, user_overrides_);
+}
+
+void Host::call_image(ServiceBlock &block) {
+    dispatch(image_services(), "image", block, image_overrides_);
+}
+
+void Host::override_service(int32_t code, std::function<void(ServiceBlock &)> fn, bool image) {
+    auto &overrides = image ? image_overrides_ : user_overrides_;
+    if (code < 0 || static_cast<size_t>(code) >= overrides.size()) return;
+    overrides[code] = std::move(fn);
+}
+
+// ---- Dispatch ----------------------------------------------------------------------------
+
+std::string Host::describe_address(HostWord word) const {
+    const void *p = reinterpret_cast<const void *>(static_cast<intptr_t>(word));
+    if (!p) return {};
+    if (const Pools::Block *b = pools.find(p)) return "block " + std::to_string(b->number);
+    if (p == shared_area_.get()) return "shared area";
+    for (auto &namer : address_namers) {
+        std::string name = namer(p);
+        if (!name.empty()) return name;
+    }
+    return "address";
+}
+
+namespace {
+
+TraceValue show_before(const Host &host, char kind, HostWord word) {
+    switch (kind) {
+    case 't': {
+        const char *text = reinterpret_cast<const char *>(static_cast<intptr_t>(word));
+        return text ? TraceValue::of_text(sjis_to_utf8(text)) : TraceValue{};
+    }
+    case 'a': {
+        if (word == 0) return TraceValue::of(0);
+        return TraceValue::of_text(host.describe_address(word));
+    }
+    case 'o': return {};
+    default: return TraceValue::of(static_cast<int32_t>(word));
+    }
+}
+
+}  // namespace
+
+void Host::dispatch(const ServiceTable &table, const char *entry, ServiceBlock &block,
+                    std::vector<std::function<void(ServiceBlock &)>> &overrides) {
+    ++calls;
+    if (options.max_calls && calls > options.max_calls)
+        stop(4, "the watchdog stopped the run after " + std::to_string(options.max_calls) +
+                    " service calls");
+    if (!started || finished)
+        report(std::string("a service was called ") +
+               (finished ? "after DLL_FinishSystem" : "before DLL_InitSystem"));
+
+    const int32_t code = static_cast<int32_t>(block.word[0]);
+    const ServiceInfo *info = table.find(code);
+    const bool recording = trace_ || on_call;
+    Call call;
+    size_t nargs = info ? std::strlen(info->args) : 0;
+    if (recording) {
+        call.entry = entry;
+        call.code = code;
+        if (info) call.name = info->name;
+        call.words.assign(block.word + 1, block.word + 1 + nargs);
+        for (size_t k = 0; k < nargs; ++k)
+            call.args.push_back(show_before(*this, info->args[k], block.word[k + 1]));
+    }
+
+    auto *override = code >= 0 && static_cast<size_t>(code) < overrides.size() && overrides[code]
+                         ? &overrides[code]
+                         : nullptr;
+    if (override)
+        (*override)(block);
+    else if (!info)
+        answer(block, SERVICE_UNSUPPORTED);
+    else if (info->handler)
+        info->handler(*this, block);
+    else
+        answer(block, 0);
+
+    if (!recording) return;
+    for (size_t k = 0; k < nargs; ++k)
+        if (info->args[k] == 'o') {
+            auto *out = reinterpret_cast<int32_t *>(static_cast<intptr_t>(call.words[k]));
+            call.args[k] = out ? TraceValue::of(*out) : TraceValue{};
+        }
+    if (!info || info->result == ResultKind::Value)
+        call.result = static_cast<int32_t>(block.word[0]);
+    else if (info->result == ResultKind::Address) {
+        // Addresses differ from run to run: the trace names the block or area instead.
+        call.result = 0;
+        if (block.word[0] != 0) call.result_name = describe_address(block.word[0]);
+    }
+    record(std::move(call));
+}
+
+void Host::record(Call &&call) {
+    call.seq = seq_++;
+    if (on_call) on_call(call);
+    if (trace_) trace_->write(call);
+}
+
+// ---- Pointer -----------------------------------------------------------------------------
+
+PointerReport Host::next_report() {
+    PointerReport r = pointer;
+    if (!source_ || !source_->next(*this, r))
+        stop(3, "the script ran out while the module waits for the pointer");
+    ++reports;
+    pointer = r;
+    return r;
+}
+
+// ---- Ending ------------------------------------------------------------------------------
+
+void Host::write_leak_report() {
+    auto held = pools.held_blocks();
+    if (held.empty()) return;
+    std::string text = std::to_string(held.size()) + " host memory block" +
+                       (held.size() == 1 ? "" : "s") + " still held at finish:";
+    for (auto &b : held)
+        text += " block " + std::to_string(b.number) + " (pool " + std::to_string(b.pool) +
+                ", " + std::to_string(b.bytes) + " bytes)";
+    report(text);
+}
+
+void Host::write_outputs() {
+    if (!options.screenshot.empty() && !write_png(options.screenshot, screen))
+        report("cannot write the screenshot " + options.screenshot + ": " + std::strerror(errno));
+    if (!options.dump.empty() && !write_pgm(options.dump, screen))
+        report("cannot write the dump " + options.dump + ": " + std::strerror(errno));
+    if (trace_) trace_->flush();
+}
+
+void Host::stop(int status, const std::string &message) {
+    if (!message.empty()) std::cerr << "zenthrak: " << message << "\n";
+    if (source_) {
+        source_->waiting_for_key(*this, false);
+        source_->finish(*this);
+    }
+    write_outputs();
+    if (options.throw_on_stop) throw Stopped{status, message};
+    std::cout.flush();
+    std::exit(status);
+}
+
+}  // namespace tolvan

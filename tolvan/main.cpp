@@ -1,0 +1,56 @@
+// zenthrak's main: read the host's options, build the host and its front end, then hand
+// over to the module, which never returns (it ends in exit).
+#include <cstdlib>
+#include <iostream>
+
+#include "../host/service_block.h"
+#include "cli.h"
+#include "front_end.h"
+#include "host.h"
+#include "script.h"
+
+extern "C" void module_main(void);
+
+namespace {
+
+constexpr int kBadUsage = 2;
+
+int fail(const std::string &message) {
+    std::cerr << "zenthrak: " << message << "\n";
+    return kBadUsage;
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+    using namespace tolvan;
+    Command command;
+    std::string error;
+    if (!parse_command_line({argv + 1, argv + argc}, command, error))
+        return fail(error + "\n" + usage_text());
+    if (command.help) {
+        std::cout << usage_text();
+        return 0;
+    }
+    if (command.version) {
+        std::cout << "zenthrak 1.0 (host tolvan, version 0x" << std::hex
+                  << command.host.host_version << ")\n";
+        return 0;
+    }
+
+    // The source lives as long as the process: the module ends the run with exit.
+    PointerSource *source = nullptr;
+    if (!command.script.empty()) {
+        std::vector<ScriptStep> steps;
+        if (!load_script(command.script, steps, error)) return fail(error);
+        source = new ScriptSource(std::move(steps));
+    } else {
+        source = make_window_source(command, error);
+        if (!source) return fail(error);
+    }
+    auto *host = new Host(command.host);
+    host->set_source(source);
+    install_host(host);
+    module_main();
+    return 0; // not reached
+}

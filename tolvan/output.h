@@ -1,0 +1,20 @@
+// What leaves the host as files: the operator's view as PNG, the raw planes as PGM.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "screen.h"
+
+namespace tolvan {
+
+// What the operator sees, as RGB bytes (512 × 480 × 3): text plane white, graphics plane
+// green, else the gray level of bits 0..5; then the cursor on top when shown.
+std::vector<uint8_t> render_rgb(const Screen &screen);
+
+// Both write to a temporary file beside `path` and rename it into place, so a failed or
+// interrupted write never leaves half a file. false (with errno) on failure.
+bool write_png(const std::string &path, const Screen &screen);
+bool write_pgm(const std::string &path, const Screen &screen);
+
+}  // namespace tolvan

@@ -1,0 +1,78 @@
+// The device's screen: 512 × 480 pixels of one byte, eight bit planes. Bit 7 is the text
+// plane (text, labels, buttons, message boxes), bit 6 the graphics plane (dots and lines),
+// bits 0..5 the gray image shown beneath. The cursor is not part of the planes.
+//
+// Every operation clips to the screen: no coordinate from the module writes outside it.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace tolvan {
+
+constexpr int kScreenWidth = 512;
+constexpr int kScreenHeight = 480;
+constexpr uint8_t kTextPlane = 0x80;
+constexpr uint8_t kGraphicsPlane = 0x40;
+constexpr uint8_t kGrayPlanes = 0x3F;
+constexpr int kCellWidth = 8;
+constexpr int kCellHeight = 15;
+
+struct Rect {
+    int x0, y0, x1, y1; // inclusive corners, x0 <= x1 and y0 <= y1 after normalise()
+    Rect normalised() const;
+    Rect clipped() const; // to the screen; empty() when nothing of it is on the screen
+    bool empty() const { return x0 > x1 || y0 > y1; }
+    int width() const { return x1 - x0 + 1; }
+    int height() const { return y1 - y0 + 1; }
+};
+
+struct Cursor {
+    bool shown = false;
+    int x = 255, y = 239;
+};
+
+class Screen {
+public:
+    Screen() { pixels_.fill(0); }
+
+    uint8_t at(int x, int y) const { return pixels_[index(x, y)]; }
+    const uint8_t *data() const { return pixels_.data(); }
+    uint8_t *data() { return pixels_.data(); }
+
+    // pixel = (pixel & ~mask) | (value & mask) over the rectangle (corners in any order).
+    void fill(Rect r, uint8_t mask, uint8_t value);
+    // Set (on) or clear one plane bit at a pixel, or along a line between two points.
+    void plot(int x, int y, uint8_t plane, bool on);
+    void line(int x0, int y0, int x1, int y1, uint8_t plane, bool on);
+    // A Shift-JIS text in the text plane, opaque: every pixel of its cells is set or cleared.
+    // cell_width 8 or 16 (each glyph pixel is then doubled across). Inverted draws the cells
+    // set and the glyphs clear. Returns the number of cells drawn.
+    int text(int x, int y, std::string_view sjis, int cell_width = kCellWidth,
+             bool inverted = false);
+    // The outline of a rectangle in one plane.
+    void frame(Rect r, uint8_t plane, bool on);
+
+    // A copy of the pixels of a rectangle (clipped), and putting one back.
+    struct Saved {
+        Rect rect{0, 0, -1, -1};
+        uint8_t mask = 0;
+        std::vector<uint8_t> pixels;
+    };
+    Saved save(Rect r, uint8_t mask) const;
+    void restore(const Saved &saved);
+
+    Cursor cursor;
+    // Counts every change of the planes or the cursor, so a front end can tell when to redraw.
+    uint64_t generation = 0;
+
+private:
+    static size_t index(int x, int y) { return static_cast<size_t>(y) * kScreenWidth + x; }
+    static bool inside(int x, int y) {
+        return x >= 0 && y >= 0 && x < kScreenWidth && y < kScreenHeight;
+    }
+    std::array<uint8_t, kScreenWidth * kScreenHeight> pixels_;
+};
+
+}  // namespace tolvan

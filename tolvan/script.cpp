@@ -1,0 +1,145 @@
+#include "script.h"
+
+#include <charconv>
+#include <fstream>
+#include <sstream>
+
+#include "output.h"
+
+namespace tolvan {
+namespace {
+
+constexpr int64_t kMaxIdle = 1'000'000'000;
+
+bool to_int(const std::string &word, int64_t lo, int64_t hi, int64_t &value) {
+    const char *end = word.data() + word.size();
+    auto [p, ec] = std::from_chars(word.data(), end, value);
+    return ec == std::errc() && p == end && value >= lo && value <= hi;
+}
+
+std::vector<std::string> words_of(const std::string &line) {
+    std::istringstream in(line.substr(0, line.find('#')));
+    std::vector<std::string> words;
+    for (std::string w; in >> w;) words.push_back(w);
+    return words;
+}
+
+// One line into a step; an empty `problem` means the line was good.
+ScriptStep parse_line(const std::vector<std::string> &w, std::string &problem) {
+    ScriptStep step;
+    const std::string &verb = w[0];
+    auto position = [&](size_t at) {
+        int64_t x, y;
+        if (!to_int(w[at], INT32_MIN, INT32_MAX, x) || !to_int(w[at + 1], INT32_MIN, INT32_MAX, y)) {
+            problem = "'" + verb + "' needs X and Y as whole numbers, not '" + w[at] + " " +
+                      w[at + 1] + "'";
+            return;
+        }
+        step.report.x = static_cast<int>(x);
+        step.report.y = static_cast<int>(y);
+    };
+    if (verb == "move" || verb == "exec" || verb == "cancel") {
+        step.kind = ScriptStep::Report;
+        step.report.key = verb == "exec" ? KEY_EXECUTE : verb == "cancel" ? KEY_CANCEL : KEY_NONE;
+        if (w.size() == 3) {
+            position(1);
+        } else if (w.size() == 1 && verb != "move") {
+            step.has_position = false;
+        } else {
+            problem = verb == "move" ? "'move' needs X and Y" : "'" + verb + "' takes X and Y or nothing";
+        }
+    } else if (verb == "idle") {
+        step.kind = ScriptStep::Idle;
+        if (w.size() != 2 || !to_int(w[1], 0, kMaxIdle, step.count))
+            problem = "'idle' needs a count from 0 to " + std::to_string(kMaxIdle);
+    } else if (verb == "snap" || verb == "dump") {
+        step.kind = verb == "snap" ? ScriptStep::Snap : ScriptStep::Dump;
+        if (w.size() != 2)
+            problem = "'" + verb + "' needs one file name";
+        else
+            step.file = w[1];
+    } else if (verb == "lang") {
+        step.kind = ScriptStep::Language;
+        if (w.size() == 2 && (w[1] == "en" || w[1] == "ja"))
+            step.language = w[1] == "ja" ? 1 : 0;
+        else
+            problem = "'lang' needs en or ja";
+    } else {
+        problem = "unknown command '" + verb + "' (move, exec, cancel, idle, snap, dump, lang)";
+    }
+    return step;
+}
+
+}  // namespace
+
+bool parse_script(const std::string &text, const std::string &name,
+                  std::vector<ScriptStep> &steps, std::string &error) {
+    std::istringstream in(text);
+    int number = 0;
+    for (std::string line; std::getline(in, line);) {
+        ++number;
+        auto words = words_of(line);
+        if (words.empty()) continue;
+        std::string problem;
+        ScriptStep step = parse_line(words, problem);
+        if (!problem.empty()) {
+            error = name + ":" + std::to_string(number) + ": " + problem;
+            return false;
+        }
+        steps.push_back(std::move(step));
+    }
+    return true;
+}
+
+bool load_script(const std::string &path, std::vector<ScriptStep> &steps, std::string &error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = path + ": cannot read the script";
+        return false;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    return parse_script(text.str(), path, steps, error);
+}
+
+void ScriptSource::run_events(Host &host) {
+    while (at_ < steps_.size()) {
+        const ScriptStep &s = steps_[at_];
+        if (s.kind == ScriptStep::Report || (s.kind == ScriptStep::Idle && s.count > 0)) return;
+        if (s.kind == ScriptStep::Snap && !write_png(s.file, host.screen))
+            host.report("cannot write the screenshot " + s.file);
+        if (s.kind == ScriptStep::Dump && !write_pgm(s.file, host.screen))
+            host.report("cannot write the dump " + s.file);
+        if (s.kind == ScriptStep::Language) host.language = s.language;
+        ++at_;
+    }
+}
+
+bool ScriptSource::next(Host &host, PointerReport &report) {
+    if (idle_left_ > 0) {
+        --idle_left_;
+        report.key = KEY_NONE;
+        if (idle_left_ == 0) ++at_;
+        return true;
+    }
+    run_events(host);
+    if (at_ >= steps_.size()) return false;
+    const ScriptStep &s = steps_[at_];
+    if (s.kind == ScriptStep::Idle) {
+        idle_left_ = s.count - 1;
+        report.key = KEY_NONE;
+        if (idle_left_ == 0) ++at_;
+        return true;
+    }
+    if (s.has_position) {
+        report.x = s.report.x;
+        report.y = s.report.y;
+    }
+    report.key = s.report.key;
+    ++at_;
+    return true;
+}
+
+void ScriptSource::finish(Host &host) { run_events(host); }
+
+}  // namespace tolvan

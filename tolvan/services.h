@@ -1,0 +1,71 @@
+// The host's dispatch tables: every code the module can issue, the words it uses (so the
+// trace can show them) and the host function that serves it. A code the table does not know
+// answers SERVICE_UNSUPPORTED; a known code without a host function answers 0.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "../host/service_block.h"
+
+namespace tolvan {
+
+class Host;
+using Handler = void (*)(Host &, ServiceBlock &);
+
+// How the trace shows a word: i int, c char, t text, o out int (the value written back),
+// a address. `args` holds one letter per word 1..n.
+enum class ResultKind : uint8_t { Value, Address, None };
+
+struct ServiceInfo {
+    int32_t code;
+    const char *name;
+    const char *args;
+    ResultKind result;
+    Handler handler = nullptr;
+};
+
+class ServiceTable {
+public:
+    explicit ServiceTable(std::vector<ServiceInfo> services);
+    const ServiceInfo *find(int32_t code) const {
+        return code >= 0 && static_cast<size_t>(code) < index_.size() ? index_[code] : nullptr;
+    }
+    // Sets the host function of a known code (a facility binding its services).
+    void bind(int32_t code, Handler handler);
+    const std::vector<ServiceInfo> &all() const { return services_; }
+
+private:
+    std::vector<ServiceInfo> services_;
+    std::vector<const ServiceInfo *> index_;
+};
+
+// The two tables, with every facility's host functions bound.
+const ServiceTable &user_services();
+const ServiceTable &image_services();
+
+// Reading and answering a block inside a host function.
+inline int32_t arg(const ServiceBlock &b, int k) { return static_cast<int32_t>(b.word[k]); }
+template <class T = void>
+inline T *arg_ptr(const ServiceBlock &b, int k) {
+    return reinterpret_cast<T *>(static_cast<intptr_t>(b.word[k]));
+}
+inline const char *arg_text(const ServiceBlock &b, int k) { return arg_ptr<const char>(b, k); }
+inline void answer(ServiceBlock &b, int32_t value) { b.word[0] = value; }
+inline void answer_address(ServiceBlock &b, const void *p) {
+    b.word[0] = static_cast<HostWord>(reinterpret_cast<intptr_t>(p));
+}
+// Writes an out int, ignoring a null address.
+inline void put_out(const ServiceBlock &b, int k, int32_t value) {
+    if (auto *p = arg_ptr<int32_t>(b, k)) *p = value;
+}
+
+// Facility bindings (each in the facility's own file).
+void bind_system_services(ServiceTable &t);
+void bind_screen_services(ServiceTable &t);
+void bind_text_services(ServiceTable &t);
+void bind_widget_services(ServiceTable &t);
+void bind_pointer_services(ServiceTable &t);
+void bind_memory_services(ServiceTable &t);
+
+}  // namespace tolvan

@@ -1,0 +1,60 @@
+#include "trace.h"
+
+#include <cstdio>
+
+namespace tolvan {
+
+std::string json_string(const std::string &s) {
+    std::string out = "\"";
+    for (unsigned char c : s) {
+        switch (c) {
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        default:
+            if (c < 0x20) {
+                char buf[8];
+                std::snprintf(buf, sizeof buf, "\\u%04x", c);
+                out += buf;
+            } else {
+                out += static_cast<char>(c);
+            }
+        }
+    }
+    return out + "\"";
+}
+
+std::vector<std::string> Call::texts() const {
+    std::vector<std::string> out;
+    for (auto &a : args)
+        if (a.kind == TraceValue::Text) out.push_back(a.text);
+    return out;
+}
+
+std::string Call::json() const {
+    std::string s = "{\"seq\":" + std::to_string(seq) + ",\"entry\":" + json_string(entry);
+    if (code) s += ",\"code\":" + std::to_string(*code);
+    s += ",\"name\":" + (name.empty() ? std::string("null") : json_string(name));
+    s += ",\"args\":[";
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (i) s += ',';
+        const TraceValue &a = args[i];
+        s += a.kind == TraceValue::Number ? std::to_string(a.number)
+             : a.kind == TraceValue::Text ? json_string(a.text)
+                                          : std::string("null");
+    }
+    s += "],\"result\":";
+    s += !result_name.empty() ? json_string(result_name)
+         : result             ? std::to_string(*result)
+                              : std::string("null");
+    s += "}";
+    return s;
+}
+
+Trace::Trace(const std::string &path) : out_(path, std::ios::binary | std::ios::trunc) {}
+
+void Trace::write(const Call &call) { out_ << call.json() << '\n'; }
+
+}  // namespace tolvan

@@ -1,0 +1,97 @@
+// Buttons (1061, 1065) and the modal message box (1071), all in the text plane.
+#include <algorithm>
+#include <cstring>
+#include <string_view>
+
+#include "font.h"
+
+#include "host.h"
+
+namespace tolvan {
+namespace {
+
+// A label of n bytes makes a button 8·n + 14 wide and 22 high: the menu's ten-byte labels
+// fill its 95-pixel grid less one pixel.
+constexpr int kButtonPadX = 7, kButtonHeight = 22, kLabelTop = 4;
+
+int button_width(int64_t bytes) {
+    return static_cast<int>(std::min<int64_t>(bytes, 4096) * kCellWidth + 2 * kButtonPadX);
+}
+
+void text_size(Host &, ServiceBlock &b) {
+    int32_t n = arg(b, 1);
+    put_out(b, 2, n < 0 ? 2 * kButtonPadX : button_width(n));
+    put_out(b, 3, kButtonHeight);
+}
+
+// 1 draws the button, 2 draws it pressed (inverted), 0 erases it.
+void draw_label(Host &h, ServiceBlock &b) {
+    const char *text = arg_text(b, 3);
+    if (!text) return;
+    int x = arg(b, 1), y = arg(b, 2), attribute = arg(b, 4);
+    Rect r{x, y, x + button_width(std::strlen(text)) - 1, y + kButtonHeight - 1};
+    Screen &s = h.screen;
+    switch (attribute) {
+    case 0:
+        s.fill(r, kTextPlane, 0);
+        break;
+    case 2:
+        s.fill(r, kTextPlane, kTextPlane);
+        s.text(x + kButtonPadX, y + kLabelTop, text, kCellWidth, true);
+        break;
+    default:
+        s.fill(r, kTextPlane, 0);
+        s.frame(r, kTextPlane, true);
+        s.text(x + kButtonPadX, y + kLabelTop, text);
+        break;
+    }
+}
+
+int cells_of(std::string_view sjis) {
+    int cells = 0;
+    while (!sjis.empty()) {
+        SjisChar c = next_char(sjis);
+        sjis.remove_prefix(c.bytes);
+        cells += c.cells;
+    }
+    return cells;
+}
+
+// The box: the title, a rule under it, the message; framed. It waits for the execute or the
+// cancel key (the cursor following the pointer meanwhile) and puts back what it covered.
+void message_box(Host &h, ServiceBlock &b) {
+    const char *title = arg_text(b, 3), *message = arg_text(b, 4);
+    int x = arg(b, 1), y = arg(b, 2);
+    int cells = std::max(cells_of(title ? title : ""), cells_of(message ? message : ""));
+    Rect box{x, y, x + cells * kCellWidth + 15, y + 2 * kCellHeight + 17};
+    Screen &s = h.screen;
+    Screen::Saved under = s.save(box, kTextPlane);
+    s.fill(box, kTextPlane, 0);
+    s.frame(box, kTextPlane, true);
+    if (title) s.text(x + 8, y + 4, title);
+    s.line(x, y + kCellHeight + 7, box.x1, y + kCellHeight + 7, kTextPlane, true);
+    if (message) s.text(x + 8, y + kCellHeight + 11, message);
+
+    if (h.source()) h.source()->waiting_for_key(h, true);
+    for (;;) {
+        PointerReport r = h.next_report();
+        if (r.x != s.cursor.x || r.y != s.cursor.y) {
+            s.cursor.x = r.x;
+            s.cursor.y = r.y;
+            ++s.generation;
+        }
+        if (r.key == KEY_EXECUTE || r.key == KEY_CANCEL) break;
+    }
+    if (h.source()) h.source()->waiting_for_key(h, false);
+    s.restore(under);
+}
+
+}  // namespace
+
+void bind_widget_services(ServiceTable &t) {
+    t.bind(1061, text_size);
+    t.bind(1065, draw_label);
+    t.bind(1071, message_box);
+}
+
+}  // namespace tolvan
