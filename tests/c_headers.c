@@ -2,5 +2,6 @@
 #include "app/app.h"
 #include "host/host.h"
 #include "screen/screen.h"
+#include "settings/settings.h"
 
 int c_headers_compile(void) { return SERVICE_UNSUPPORTED != 0; }
