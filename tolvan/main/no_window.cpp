@@ -1,7 +1,7 @@
 // The front end of a build without the window: a script is the only way to run.
 #include <cstdlib>
 
-#include "front_end.h"
+#include "../front_end.h"
 
 namespace tolvan {
 

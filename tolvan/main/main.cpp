@@ -3,11 +3,11 @@
 #include <cstdlib>
 #include <iostream>
 
-#include "../host/service_block.h"
-#include "cli.h"
-#include "front_end.h"
-#include "host.h"
-#include "script.h"
+#include "../../host/service_block.h"
+#include "../cli.h"
+#include "../front_end.h"
+#include "../host.h"
+#include "../script.h"
 
 extern "C" void module_main(void);
 
