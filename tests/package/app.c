@@ -1,0 +1,12 @@
+/* The smallest device application: writes a line and ends at the first execute key. */
+#include "host/host.h"
+#include "screen/screen.h"
+
+int32_t app_main(void) {
+    int32_t x, y;
+    Lib_resetscreen();
+    Lib_puttext(1, 1, "package application");
+    while (Lib_pointer(&x, &y) != 1) {
+    }
+    return 7;
+}
