@@ -1,6 +1,7 @@
 /* Every public header of the module compiles as C. */
 #include "app/app.h"
 #include "host/host.h"
+#include "numeric/numeric.h"
 #include "screen/screen.h"
 #include "settings/settings.h"
 
