@@ -53,6 +53,18 @@ const std::vector<Option> &options() {
              return e;
          }},
         {"--legacy-host", false, [](Command &c, const std::string &) { c.host.legacy_host = true; return std::string(); }},
+        {"--shared-pattern", true,
+         [](Command &c, const std::string &v) {
+             // BYTE fills every byte of the shared area; ramp a pattern that follows the offset.
+             if (v == "ramp") {
+                 c.host.shared_pattern = kSharedRamp;
+                 return std::string();
+             }
+             int64_t n;
+             auto e = number_into(v, 0, 255, n, "--shared-pattern");
+             c.host.shared_pattern = static_cast<int>(n);
+             return e;
+         }},
         {"--fail-alloc", true,
          [](Command &c, const std::string &v) {
              // N fails the Nth request; N+ fails it and every one after it.
@@ -127,6 +139,7 @@ std::string usage_text() {
     return "usage: zenthrak [--window | --script FILE] [--screenshot FILE.png] [--dump FILE.pgm]\n"
            "                [--trace FILE.jsonl] [--lang en|ja] [--host-version N] [--legacy-host]\n"
            "                [--fail-alloc N | N+] [--max-calls N] [--record FILE] [--scale N]\n"
+           "                [--shared-pattern BYTE | ramp]\n"
            "                [--help] [--version]\n"
            "\n"
            "Runs the parabola-fit application on the substitute host. Without a display a\n"

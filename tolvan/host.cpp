@@ -55,6 +55,16 @@ Host::Host(Options o)
     image_overrides_.resize(1100);
     if (options.fail_alloc) pools.fail_from(options.fail_alloc, options.fail_alloc_after);
     if (!options.trace.empty()) trace_ = std::make_unique<Trace>(options.trace);
+    fill_shared_area(options.shared_pattern);
+}
+
+void Host::fill_shared_area(int pattern) {
+    for (size_t i = 0; i < kSharedAreaBytes; ++i) {
+        int ramp = static_cast<int>((i * 37 + (i >> 8) + 11) & 0xFF);
+        shared_area_[i] = static_cast<uint8_t>(pattern == kSharedRamp     ? ramp
+                                               : pattern == kSharedZeroed ? 0
+                                                                          : pattern);
+    }
 }
 
 Host::~Host() {

@@ -19,11 +19,15 @@ namespace tolvan {
 
 constexpr int KEY_NONE = 0, KEY_EXECUTE = 1, KEY_CANCEL = 2;
 constexpr size_t kSharedAreaBytes = 0x8018;
+// How the shared area starts: zeroed, every byte one value (0..255), or kSharedRamp, where
+// byte i is a value that follows from i, so a test or a dump shows which bytes were written.
+constexpr int kSharedZeroed = -1, kSharedRamp = 256;
 
 struct Options {
     int language = 0;                // 0 English, 1 Japanese
     int32_t host_version = 0x20016;
     bool legacy_host = false;        // 326 / 327 answer SERVICE_UNSUPPORTED
+    int shared_pattern = kSharedZeroed; // the shared area's first contents
     uint64_t fail_alloc = 0;         // fail the Nth memory request (0: none)
     bool fail_alloc_after = false;   // ... and every one after it
     uint64_t max_calls = 0;          // watchdog: stop after this many service calls (0: none)
@@ -70,6 +74,8 @@ public:
     Screen screen;
     Pools pools;
     uint8_t *shared_area() { return shared_area_.get(); }
+    const uint8_t *shared_area() const { return shared_area_.get(); }
+    void fill_shared_area(int pattern); // kSharedZeroed, 0..255 or kSharedRamp
     int language;
 
     // ---- Pointer -------------------------------------------------------------------------

@@ -57,6 +57,13 @@ public:
     void fail_alloc(uint64_t nth, bool and_after = false) { host_.pools.fail_from(nth, and_after); }
     size_t blocks_held() const { return host_.pools.held(); }
 
+    // ---- Shared area -------------------------------------------------------------------
+    // Refills the area (kSharedZeroed, a byte 0..255 or kSharedRamp); a copy of its bytes.
+    void fill_shared(int pattern) { host_.fill_shared_area(pattern); }
+    std::vector<uint8_t> shared() const {
+        return {host_.shared_area(), host_.shared_area() + kSharedAreaBytes};
+    }
+
     // ---- Frame ---------------------------------------------------------------------------
     uint8_t pixel(int x, int y) const { return host_.screen.at(x, y); }
     // The pixels of a plane set inside a rectangle (corners inclusive).
