@@ -70,7 +70,8 @@ inline constexpr int32_t BAUD_RATES[] = {1200,  1800,  2400,  4800,   9600,
 inline constexpr int32_t DATA_BITS[] = {5, 6, 7, 8, 0};
 inline constexpr int32_t ENTRY_B_KINDS[] = {1, 2, 3, 11, 12, 13, 0};
 
-// At most 12 bytes before the terminating zero, which must lie within the field's `size`.
+// At most 12 bytes before the terminating zero, looking at no more than `size` bytes (a
+// field without a zero is rejected).
 inline bool short_text(const char *field, size_t size) { return strnlen(field, size) <= 12; }
 
 // A rectangle inside a width and a height that are asked for only when needed: the width

@@ -18,15 +18,24 @@ int32_t current_region(void) { return area::read_word(L::CURRENT_REGION); }
 // region is out of range.
 bool fetch_current(RegionRecord *copy) { return Lib_getregionrecord(current_region(), copy) == 0; }
 
-// Rewrites one text (at byte `field` of the record) of the current region's record: the text and its zero over the field,
-// the field's later bytes as they were.
-int32_t rewrite_text(size_t field, const char *text) {
-    if (!checks::short_text(text, 13)) return -1;
+// The read-modify-write cycle: the current region's record copied out, changed, handed back
+// whole to the record setter; -1 when the current region is out of range.
+template <typename Change>
+int32_t rewrite(Change change) {
     int32_t region = current_region();
     RegionRecord copy;
     if (Lib_getregionrecord(region, &copy) != 0) return -1;
-    std::memcpy(reinterpret_cast<char *>(&copy) + field, text, std::strlen(text) + 1);
+    change(copy);
     return Lib_setregionrecord(region, &copy);
+}
+
+// A text of at most 12 bytes and its zero over the field at byte `field` of the record; the
+// field's later bytes stay as they were.
+int32_t rewrite_text(size_t field, const char *text) {
+    if (!checks::short_text(text, 13)) return -1;
+    return rewrite([&](RegionRecord &r) {
+        std::memcpy(reinterpret_cast<char *>(&r) + field, text, std::strlen(text) + 1);
+    });
 }
 
 // Refreshes `buffer` from the current region; an empty buffer when the region is out of range,
@@ -76,11 +85,7 @@ int32_t Lib_setregionextra(const char *text) {
 const char *Lib_getregionextra(void) { return refreshed(&extra_buffer, extra_buffer.extra); }
 
 int32_t Lib_setregionlevelset(int32_t index) {
-    int32_t region = current_region();
-    RegionRecord copy;
-    if (Lib_getregionrecord(region, &copy) != 0) return -1;
-    copy.level_set = index;
-    return Lib_setregionrecord(region, &copy);
+    return rewrite([&](RegionRecord &r) { r.level_set = index; });
 }
 int32_t Lib_getregionlevelset(void) {
     RegionRecord copy{};
@@ -90,14 +95,12 @@ int32_t Lib_getregionlevelset(void) {
 
 int32_t Lib_setregionbounds(int32_t left, int32_t top, int32_t right, int32_t bottom) {
     if (!checks::image_rect_ok(left, top, right, bottom)) return -1;
-    int32_t region = current_region();
-    RegionRecord copy;
-    if (Lib_getregionrecord(region, &copy) != 0) return -1;
-    copy.left = left;
-    copy.top = top;
-    copy.right = right;
-    copy.bottom = bottom;
-    return Lib_setregionrecord(region, &copy);
+    return rewrite([&](RegionRecord &r) {
+        r.left = left;
+        r.top = top;
+        r.right = right;
+        r.bottom = bottom;
+    });
 }
 void Lib_getregionbounds(int32_t *left, int32_t *top, int32_t *right, int32_t *bottom) {
     RegionRecord copy;

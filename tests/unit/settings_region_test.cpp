@@ -225,9 +225,36 @@ TEST_F(RegionTest, LevelsRejectedOrWithoutALevelSetWriteNothing) {
         EXPECT_EQ(Lib_setregionlevels(c.mode, c.a, c.b), -1);
         EXPECT_WROTE_NOTHING();
     }
-    int32_t m = -7, a = -7, b = -7;
-    Lib_getregionlevels(&m, &a, &b); // index 1000 still stored
-    EXPECT_EQ(std::vector<int32_t>({m, a, b}), std::vector<int32_t>(3, -7));
+    for (int32_t k : {4, -1, 1000}) {
+        RegionRecord r = valid_region();
+        r.level_set = k;
+        make_current(9, r);
+        int32_t m = -7, a = -7, b = -7;
+        Lib_getregionlevels(&m, &a, &b);
+        EXPECT_EQ(std::vector<int32_t>({m, a, b}), std::vector<int32_t>(3, -7)) << k;
+    }
+}
+
+TEST_F(RegionTest, TheRecordCheckAsksForTheImageSizeLast) {
+    struct Case {
+        const char *what;
+        int32_t region;
+        void (*spoil)(RegionRecord &);
+    } cases[] = {
+        {"region 128", 128, [](RegionRecord &) {}},
+        {"name of 13", 0, [](RegionRecord &r) { std::strcpy(r.name, "ABCDEFGHIJKLM"); }},
+        {"extra without zero", 0, [](RegionRecord &r) { std::memset(r.extra, 'E', 16); }},
+        {"level set 5", 0, [](RegionRecord &r) { r.level_set = 5; }},
+    };
+    for (auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        RegionRecord r = valid_region();
+        c.spoil(r);
+        mark();
+        EXPECT_EQ(Lib_setregionrecord(c.region, &r), -1);
+        EXPECT_EQ(host.codes(), std::vector<int32_t>{});
+        EXPECT_WROTE_NOTHING();
+    }
 }
 
 }  // namespace
