@@ -1,6 +1,9 @@
 #include "output.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
@@ -22,7 +25,7 @@ constexpr const char *kArrow[] = {
 void draw_cursor(std::vector<uint8_t> &rgb, const Cursor &c) {
     for (int r = 0; r < 12; ++r)
         for (int i = 0; kArrow[r][i]; ++i) {
-            int x = c.x + i, y = c.y + r;
+            int64_t x = int64_t(c.x) + i, y = int64_t(c.y) + r;
             if (x < 0 || y < 0 || x >= kScreenWidth || y >= kScreenHeight) continue;
             uint8_t v = kArrow[r][i] == '#' ? 0 : 255;
             uint8_t *p = &rgb[(static_cast<size_t>(y) * kScreenWidth + x) * 3];
@@ -30,9 +33,11 @@ void draw_cursor(std::vector<uint8_t> &rgb, const Cursor &c) {
         }
 }
 
+std::string temporary_of(const std::string &path) { return path + ".part"; }
+
 template <class Write>
 bool write_atomically(const std::string &path, Write write) {
-    std::string temporary = path + ".part";
+    std::string temporary = temporary_of(path);
     if (!write(temporary)) {
         std::remove(temporary.c_str());
         return false;
@@ -77,6 +82,23 @@ bool write_pgm(const std::string &path, const Screen &screen) {
         out.close();
         return static_cast<bool>(out);
     });
+}
+
+bool can_write(const std::string &path, std::string &why) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        why = "is a folder";
+        return false;
+    }
+    const std::string temporary = temporary_of(path);
+    std::FILE *f = std::fopen(temporary.c_str(), "wb");
+    if (!f) {
+        why = std::strerror(errno);
+        return false;
+    }
+    std::fclose(f);
+    std::remove(temporary.c_str());
+    return true;
 }
 
 }  // namespace tolvan

@@ -17,4 +17,9 @@ std::vector<uint8_t> render_rgb(const Screen &screen);
 bool write_png(const std::string &path, const Screen &screen);
 bool write_pgm(const std::string &path, const Screen &screen);
 
+// Whether a file can be written at `path` (tried with the temporary name, which is removed
+// again); false with the reason in `why`. Lets the front end refuse a run whose outputs
+// could not be written, before anything runs.
+bool can_write(const std::string &path, std::string &why);
+
 }  // namespace tolvan

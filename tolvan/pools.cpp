@@ -26,20 +26,29 @@ void *Pools::allocate(int pool, int64_t bytes) {
     void *p = std::malloc(bytes == 0 ? 1 : static_cast<size_t>(bytes));
     if (!p) return nullptr;
     blocks_.emplace(reinterpret_cast<uintptr_t>(p), Block{pool, size_t(bytes), ++given_});
+    released_.erase(reinterpret_cast<uintptr_t>(p));
     return p;
 }
 
 bool Pools::release(int pool, void *address, std::string *problem) {
-    auto it = blocks_.find(reinterpret_cast<uintptr_t>(address));
+    const auto key = reinterpret_cast<uintptr_t>(address);
+    auto it = blocks_.find(key);
     if (it == blocks_.end()) {
-        if (problem) *problem = address ? "an address the host did not give or already released"
-                                        : "a null address";
+        if (!problem) return false;
+        auto gone = released_.find(key);
+        *problem = !address               ? "a null address"
+                   : gone != released_.end() ? "block " + std::to_string(gone->second) +
+                                                   ", released already"
+                                             : std::string("an address the host never gave");
         return false;
     }
     if (it->second.pool != pool) {
-        if (problem) *problem = "a block of the other pool";
+        if (problem)
+            *problem = "block " + std::to_string(it->second.number) + " of pool " +
+                       std::to_string(it->second.pool);
         return false;
     }
+    released_[key] = it->second.number;
     std::free(address);
     blocks_.erase(it);
     return true;

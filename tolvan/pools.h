@@ -45,6 +45,9 @@ public:
 
 private:
     std::unordered_map<uintptr_t, Block> blocks_;
+    // Addresses released and not given again, with the number of the block they held, so a
+    // second release can be told from an address the host never gave.
+    std::unordered_map<uintptr_t, uint64_t> released_;
     uint64_t requests_ = 0, given_ = 0, fail_at_ = 0;
     bool fail_after_ = false;
 };

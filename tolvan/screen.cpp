@@ -14,17 +14,17 @@ Rect Rect::normalised() const {
 
 Rect Rect::clipped() const {
     Rect n = normalised();
-    return {std::max(n.x0, 0), std::max(n.y0, 0), std::min(n.x1, kScreenWidth - 1),
-            std::min(n.y1, kScreenHeight - 1)};
+    return {std::max<int64_t>(n.x0, 0), std::max<int64_t>(n.y0, 0),
+            std::min<int64_t>(n.x1, kScreenWidth - 1), std::min<int64_t>(n.y1, kScreenHeight - 1)};
 }
 
 void Screen::fill(Rect r, uint8_t mask, uint8_t value) {
     Rect c = r.clipped();
     if (c.empty()) return;
     const uint8_t keep = static_cast<uint8_t>(~mask), set = value & mask;
-    for (int y = c.y0; y <= c.y1; ++y) {
+    for (int64_t y = c.y0; y <= c.y1; ++y) {
         uint8_t *p = &pixels_[index(c.x0, y)];
-        for (int x = 0; x < c.width(); ++x) p[x] = static_cast<uint8_t>((p[x] & keep) | set);
+        for (int64_t x = 0; x < c.width(); ++x) p[x] = static_cast<uint8_t>((p[x] & keep) | set);
     }
     ++generation;
 }
@@ -37,9 +37,9 @@ void Screen::plot(int x, int y, uint8_t plane, bool on) {
 }
 
 // Bresenham over the whole line, each pixel clipped. Coordinates are the module's 32-bit
-// values; they are clamped first to a range that keeps the arithmetic in 64 bits exact and
-// short enough to walk (a line far off the screen draws nothing that could be seen).
-void Screen::line(int x0, int y0, int x1, int y1, uint8_t plane, bool on) {
+// values (plus a widget's size); a line reaching far off the screen is first cut to a box
+// around it, so the walk stays short and the arithmetic exact.
+void Screen::line(int64_t x0, int64_t y0, int64_t x1, int64_t y1, uint8_t plane, bool on) {
     int64_t ax = x0, ay = y0, bx = x1, by = y1;
     // Cut the line to a generous box around the screen so the walk stays short.
     constexpr int64_t kLimit = 1 << 14;
@@ -67,8 +67,8 @@ void Screen::line(int x0, int y0, int x1, int y1, uint8_t plane, bool on) {
     int64_t err = dx + dy;
     const uint8_t clear = static_cast<uint8_t>(~plane);
     for (;;) {
-        if (inside(int(ax), int(ay))) {
-            uint8_t &p = pixels_[index(int(ax), int(ay))];
+        if (inside(ax, ay)) {
+            uint8_t &p = pixels_[index(ax, ay)];
             p = on ? (p | plane) : (p & clear);
         }
         if (ax == bx && ay == by) break;
@@ -79,27 +79,32 @@ void Screen::line(int x0, int y0, int x1, int y1, uint8_t plane, bool on) {
     ++generation;
 }
 
-int Screen::text(int x, int y, std::string_view sjis, int cell_width, bool inverted) {
+// One glyph at (x, y), its pixels doubled across when scale is 2; every pixel of its cells
+// is written, so the text is opaque. Only the part on the screen is touched.
+void Screen::glyph(int64_t x, int64_t y, SjisChar c, int scale, bool inverted) {
+    const int width = c.cells * kCellWidth;
+    for (int r = 0; r < kGlyphHeight; ++r) {
+        if (!inside(0, y + r)) continue;
+        uint16_t bits = glyph_width(c.index) ? glyph_row(c.index, r) : 0;
+        for (int px = 0; px < width * scale; ++px) {
+            if (!inside(x + px, y + r)) continue;
+            bool ink = ((bits >> (15 - px / scale)) & 1) != 0;
+            uint8_t &p = pixels_[index(x + px, y + r)];
+            p = (ink != inverted) ? (p | kTextPlane) : (p & ~kTextPlane);
+        }
+    }
+}
+
+int Screen::text(int64_t x, int64_t y, std::string_view sjis, int cell_width, bool inverted) {
     const int scale = cell_width >= 16 ? 2 : 1;
+    const bool row_visible = y + kGlyphHeight > 0 && y < kScreenHeight;
     int cells = 0;
     while (!sjis.empty()) {
         SjisChar c = next_char(sjis);
         sjis.remove_prefix(c.bytes);
-        const int width = c.cells * kCellWidth; // glyph pixels before scaling
-        for (int r = 0; r < kGlyphHeight; ++r) {
-            uint16_t bits = glyph_width(c.index) ? glyph_row(c.index, r) : 0;
-            for (int px = 0; px < width; ++px) {
-                bool ink = ((bits >> (15 - px)) & 1) != 0;
-                for (int s = 0; s < scale; ++s) {
-                    int sx = x + px * scale + s, sy = y + r;
-                    if (inside(sx, sy)) {
-                        uint8_t &p = pixels_[index(sx, sy)];
-                        p = (ink != inverted) ? (p | kTextPlane) : (p & ~kTextPlane);
-                    }
-                }
-            }
-        }
-        x += width * scale;
+        const int64_t width = int64_t(c.cells) * kCellWidth * scale;
+        if (row_visible && x + width > 0 && x < kScreenWidth) glyph(x, y, c, scale, inverted);
+        x += width;
         cells += c.cells;
     }
     ++generation;
@@ -120,7 +125,7 @@ Screen::Saved Screen::save(Rect r, uint8_t mask) const {
     s.mask = mask;
     if (s.rect.empty()) return s;
     s.pixels.resize(static_cast<size_t>(s.rect.width()) * s.rect.height());
-    for (int y = s.rect.y0; y <= s.rect.y1; ++y)
+    for (int64_t y = s.rect.y0; y <= s.rect.y1; ++y)
         std::memcpy(&s.pixels[static_cast<size_t>(y - s.rect.y0) * s.rect.width()],
                     &pixels_[index(s.rect.x0, y)], s.rect.width());
     return s;
@@ -129,10 +134,10 @@ Screen::Saved Screen::save(Rect r, uint8_t mask) const {
 void Screen::restore(const Saved &s) {
     if (s.rect.empty()) return;
     const uint8_t keep = static_cast<uint8_t>(~s.mask);
-    for (int y = s.rect.y0; y <= s.rect.y1; ++y) {
+    for (int64_t y = s.rect.y0; y <= s.rect.y1; ++y) {
         uint8_t *p = &pixels_[index(s.rect.x0, y)];
         const uint8_t *q = &s.pixels[static_cast<size_t>(y - s.rect.y0) * s.rect.width()];
-        for (int x = 0; x < s.rect.width(); ++x)
+        for (int64_t x = 0; x < s.rect.width(); ++x)
             p[x] = static_cast<uint8_t>((p[x] & keep) | (q[x] & s.mask));
     }
     ++generation;

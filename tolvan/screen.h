@@ -11,6 +11,8 @@
 
 namespace tolvan {
 
+struct SjisChar;
+
 constexpr int kScreenWidth = 512;
 constexpr int kScreenHeight = 480;
 constexpr uint8_t kTextPlane = 0x80;
@@ -19,13 +21,15 @@ constexpr uint8_t kGrayPlanes = 0x3F;
 constexpr int kCellWidth = 8;
 constexpr int kCellHeight = 15;
 
+// Corners are 64-bit so that a 32-bit coordinate from the module plus a widget's own size
+// never overflows on the way to clipping.
 struct Rect {
-    int x0, y0, x1, y1; // inclusive corners, x0 <= x1 and y0 <= y1 after normalise()
+    int64_t x0, y0, x1, y1; // inclusive corners, x0 <= x1 and y0 <= y1 after normalised()
     Rect normalised() const;
     Rect clipped() const; // to the screen; empty() when nothing of it is on the screen
     bool empty() const { return x0 > x1 || y0 > y1; }
-    int width() const { return x1 - x0 + 1; }
-    int height() const { return y1 - y0 + 1; }
+    int64_t width() const { return x1 - x0 + 1; }
+    int64_t height() const { return y1 - y0 + 1; }
 };
 
 struct Cursor {
@@ -37,7 +41,7 @@ class Screen {
 public:
     Screen() { pixels_.fill(0); }
 
-    uint8_t at(int x, int y) const { return pixels_[index(x, y)]; }
+    uint8_t at(int x, int y) const { return pixels_[index(x, y)]; } // (x, y) on the screen
     const uint8_t *data() const { return pixels_.data(); }
     uint8_t *data() { return pixels_.data(); }
 
@@ -45,11 +49,11 @@ public:
     void fill(Rect r, uint8_t mask, uint8_t value);
     // Set (on) or clear one plane bit at a pixel, or along a line between two points.
     void plot(int x, int y, uint8_t plane, bool on);
-    void line(int x0, int y0, int x1, int y1, uint8_t plane, bool on);
+    void line(int64_t x0, int64_t y0, int64_t x1, int64_t y1, uint8_t plane, bool on);
     // A Shift-JIS text in the text plane, opaque: every pixel of its cells is set or cleared.
     // cell_width 8 or 16 (each glyph pixel is then doubled across). Inverted draws the cells
     // set and the glyphs clear. Returns the number of cells drawn.
-    int text(int x, int y, std::string_view sjis, int cell_width = kCellWidth,
+    int text(int64_t x, int64_t y, std::string_view sjis, int cell_width = kCellWidth,
              bool inverted = false);
     // The outline of a rectangle in one plane.
     void frame(Rect r, uint8_t plane, bool on);
@@ -68,8 +72,11 @@ public:
     uint64_t generation = 0;
 
 private:
-    static size_t index(int x, int y) { return static_cast<size_t>(y) * kScreenWidth + x; }
-    static bool inside(int x, int y) {
+    void glyph(int64_t x, int64_t y, SjisChar c, int scale, bool inverted);
+    static size_t index(int64_t x, int64_t y) {
+        return static_cast<size_t>(y) * kScreenWidth + static_cast<size_t>(x);
+    }
+    static bool inside(int64_t x, int64_t y) {
         return x >= 0 && y >= 0 && x < kScreenWidth && y < kScreenHeight;
     }
     std::array<uint8_t, kScreenWidth * kScreenHeight> pixels_;

@@ -1,6 +1,7 @@
 #include "script.h"
 
 #include <charconv>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -86,12 +87,18 @@ bool parse_script(const std::string &text, const std::string &name,
             error = name + ":" + std::to_string(number) + ": " + problem;
             return false;
         }
+        step.line = number;
         steps.push_back(std::move(step));
     }
     return true;
 }
 
 bool load_script(const std::string &path, std::vector<ScriptStep> &steps, std::string &error) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        error = path + ": is a folder, not a script";
+        return false;
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         error = path + ": cannot read the script";
@@ -100,6 +107,18 @@ bool load_script(const std::string &path, std::vector<ScriptStep> &steps, std::s
     std::ostringstream text;
     text << in.rdbuf();
     return parse_script(text.str(), path, steps, error);
+}
+
+bool check_script_outputs(const std::vector<ScriptStep> &steps, const std::string &name,
+                          std::string &error) {
+    for (const ScriptStep &s : steps) {
+        std::string why;
+        if ((s.kind == ScriptStep::Snap || s.kind == ScriptStep::Dump) && !can_write(s.file, why)) {
+            error = name + ":" + std::to_string(s.line) + ": cannot write " + s.file + ": " + why;
+            return false;
+        }
+    }
+    return true;
 }
 
 void ScriptSource::run_events(Host &host) {

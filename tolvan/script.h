@@ -26,12 +26,16 @@ struct ScriptStep {
     int64_t count = 0;        // Idle
     std::string file;         // Snap, Dump
     int language = 0;         // Language
+    int line = 0;             // where it stands in the script
 };
 
 // Parses a script; on a fault returns false with `error` as "FILE:LINE: what is wrong".
 bool parse_script(const std::string &text, const std::string &name,
                   std::vector<ScriptStep> &steps, std::string &error);
 bool load_script(const std::string &path, std::vector<ScriptStep> &steps, std::string &error);
+// Whether every snap and dump file can be written; false with "FILE:LINE: ..." otherwise.
+bool check_script_outputs(const std::vector<ScriptStep> &steps, const std::string &name,
+                          std::string &error);
 
 class ScriptSource : public PointerSource {
 public:

@@ -45,8 +45,9 @@ void TestHost::answer(int32_t code, int32_t value, bool image) {
 int TestHost::count_set(uint8_t plane, Rect r) const {
     Rect c = r.clipped();
     int n = 0;
-    for (int y = c.y0; y <= c.y1; ++y)
-        for (int x = c.x0; x <= c.x1; ++x) n += (host_.screen.at(x, y) & plane) ? 1 : 0;
+    for (int64_t y = c.y0; y <= c.y1; ++y)
+        for (int64_t x = c.x0; x <= c.x1; ++x)
+            n += (host_.screen.at(int(x), int(y)) & plane) ? 1 : 0;
     return n;
 }
 

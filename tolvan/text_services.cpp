@@ -4,20 +4,11 @@
 namespace tolvan {
 namespace {
 
-// A cell position far off the screen draws nothing (and must not overflow on the way).
-bool cell_to_pixel(int32_t column, int32_t row, int &x, int &y) {
-    int64_t px = int64_t(column) * kCellWidth, py = int64_t(row) * kCellHeight;
-    if (px < -kScreenWidth * 4 || px > kScreenWidth || py < -kCellHeight || py > kScreenHeight)
-        return false;
-    x = static_cast<int>(px);
-    y = static_cast<int>(py);
-    return true;
-}
-
+// Cells are 8 × 15 pixels; any 32-bit cell position is taken, what lies off the screen is
+// clipped by the screen itself.
 void put_text(Host &h, ServiceBlock &b) {
-    int x, y;
-    const char *text = arg_text(b, 3);
-    if (text && cell_to_pixel(arg(b, 1), arg(b, 2), x, y)) h.screen.text(x, y, text);
+    if (const char *text = arg_text(b, 3))
+        h.screen.text(int64_t(arg(b, 1)) * kCellWidth, int64_t(arg(b, 2)) * kCellHeight, text);
     answer(b, 0);
 }
 

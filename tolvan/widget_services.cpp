@@ -15,12 +15,11 @@ namespace {
 constexpr int kButtonPadX = 7, kButtonHeight = 22, kLabelTop = 4;
 
 int button_width(int64_t bytes) {
-    return static_cast<int>(std::min<int64_t>(bytes, 4096) * kCellWidth + 2 * kButtonPadX);
+    return static_cast<int>(std::clamp<int64_t>(bytes, 0, 4096) * kCellWidth + 2 * kButtonPadX);
 }
 
 void text_size(Host &, ServiceBlock &b) {
-    int32_t n = arg(b, 1);
-    put_out(b, 2, n < 0 ? 2 * kButtonPadX : button_width(n));
+    put_out(b, 2, button_width(arg(b, 1)));
     put_out(b, 3, kButtonHeight);
 }
 
@@ -28,7 +27,8 @@ void text_size(Host &, ServiceBlock &b) {
 void draw_label(Host &h, ServiceBlock &b) {
     const char *text = arg_text(b, 3);
     if (!text) return;
-    int x = arg(b, 1), y = arg(b, 2), attribute = arg(b, 4);
+    const int64_t x = arg(b, 1), y = arg(b, 2);
+    const int attribute = arg(b, 4);
     Rect r{x, y, x + button_width(std::strlen(text)) - 1, y + kButtonHeight - 1};
     Screen &s = h.screen;
     switch (attribute) {
@@ -47,8 +47,8 @@ void draw_label(Host &h, ServiceBlock &b) {
     }
 }
 
-int cells_of(std::string_view sjis) {
-    int cells = 0;
+int64_t cells_of(std::string_view sjis) {
+    int64_t cells = 0;
     while (!sjis.empty()) {
         SjisChar c = next_char(sjis);
         sjis.remove_prefix(c.bytes);
@@ -61,8 +61,8 @@ int cells_of(std::string_view sjis) {
 // cancel key (the cursor following the pointer meanwhile) and puts back what it covered.
 void message_box(Host &h, ServiceBlock &b) {
     const char *title = arg_text(b, 3), *message = arg_text(b, 4);
-    int x = arg(b, 1), y = arg(b, 2);
-    int cells = std::max(cells_of(title ? title : ""), cells_of(message ? message : ""));
+    const int64_t x = arg(b, 1), y = arg(b, 2);
+    const int64_t cells = std::max(cells_of(title ? title : ""), cells_of(message ? message : ""));
     Rect box{x, y, x + cells * kCellWidth + 15, y + 2 * kCellHeight + 17};
     Screen &s = h.screen;
     Screen::Saved under = s.save(box, kTextPlane);

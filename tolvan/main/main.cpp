@@ -7,6 +7,7 @@
 #include "../cli.h"
 #include "../front_end.h"
 #include "../host.h"
+#include "../output.h"
 #include "../script.h"
 
 extern "C" void module_main(void);
@@ -38,11 +39,19 @@ int main(int argc, char **argv) {
         return 0;
     }
 
+    // Outputs that could not be written are refused now, before the run, not lost after it.
+    for (const std::string *file : {&command.host.screenshot, &command.host.dump,
+                                     &command.host.trace})
+        if (!file->empty() && !can_write(*file, error))
+            return fail("cannot write " + *file + ": " + error);
+
     // The source lives as long as the process: the module ends the run with exit.
     PointerSource *source = nullptr;
     if (!command.script.empty()) {
         std::vector<ScriptStep> steps;
-        if (!load_script(command.script, steps, error)) return fail(error);
+        if (!load_script(command.script, steps, error) ||
+            !check_script_outputs(steps, command.script, error))
+            return fail(error);
         source = new ScriptSource(std::move(steps));
     } else {
         source = make_window_source(command, error);
