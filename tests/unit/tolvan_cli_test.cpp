@@ -1,0 +1,74 @@
+// zenthrak's command line: the options a run is given, and every way to get them wrong.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "cli.h"
+
+namespace {
+
+using Args = std::vector<std::string>;
+
+TEST(TolvanCli, EveryOptionIsTaken) {
+    tolvan::Command c;
+    std::string error;
+    ASSERT_TRUE(tolvan::parse_command_line(
+        {"--script", "s", "--screenshot=a.png", "--dump", "b.pgm", "--trace", "t.jsonl",
+         "--lang=ja", "--host-version", "0x20015", "--legacy-host", "--fail-alloc", "3+",
+         "--max-calls", "100", "--help", "--version"},
+        c, error))
+        << error;
+    EXPECT_EQ(c.script, "s");
+    EXPECT_EQ(c.host.screenshot, "a.png");
+    EXPECT_EQ(c.host.dump, "b.pgm");
+    EXPECT_EQ(c.host.trace, "t.jsonl");
+    EXPECT_EQ(c.host.language, 1);
+    EXPECT_EQ(c.host.host_version, 0x20015);
+    EXPECT_TRUE(c.host.legacy_host);
+    EXPECT_EQ(c.host.fail_alloc, 3u);
+    EXPECT_TRUE(c.host.fail_alloc_after);
+    EXPECT_EQ(c.host.max_calls, 100u);
+    EXPECT_TRUE(c.help && c.version);
+
+    tolvan::Command d;
+    ASSERT_TRUE(tolvan::parse_command_line({"--fail-alloc", "7", "--host-version", "-9999999"},
+                                           d, error));
+    EXPECT_EQ(d.host.fail_alloc, 7u);
+    EXPECT_FALSE(d.host.fail_alloc_after);
+    EXPECT_EQ(d.host.host_version, -9999999);
+}
+
+TEST(TolvanCli, BadUsageIsNamed) {
+    const std::pair<Args, const char *> cases[] = {
+        {{"--bogus"}, "unknown option '--bogus'"},
+        {{"stray"}, "unknown option 'stray'"},
+        {{"--script"}, "--script needs a value"},
+        {{"--lang", "fr"}, "--lang must be en or ja, not 'fr'"},
+        {{"--lang="}, "--lang must be en or ja, not ''"},
+        {{"--host-version", "abc"},
+         "--host-version must be a whole number from -2147483648 to 2147483647, not 'abc'"},
+        {{"--host-version", "0x"},
+         "--host-version must be a whole number from -2147483648 to 2147483647, not '0x'"},
+        {{"--host-version", "4294967296"},
+         "--host-version must be a whole number from -2147483648 to 2147483647, not "
+         "'4294967296'"},
+        {{"--fail-alloc", "0"},
+         "--fail-alloc must be a whole number from 1 to 9223372036854775807, not '0'"},
+        {{"--fail-alloc", "+"},
+         "--fail-alloc must be a whole number from 1 to 9223372036854775807, not ''"},
+        {{"--max-calls", "-1"},
+         "--max-calls must be a whole number from 1 to 9223372036854775807, not '-1'"},
+        {{"--legacy-host=1"}, "--legacy-host takes no value"},
+        {{"--window", "--script", "a"}, "--window and --script cannot be used together"},
+    };
+    for (const auto &[args, message] : cases) {
+        SCOPED_TRACE(args[0]);
+        tolvan::Command c;
+        std::string error;
+        EXPECT_FALSE(tolvan::parse_command_line(args, c, error));
+        EXPECT_EQ(error, message);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,187 @@
+// The script player: every line form, every fault a line can have, and when the snaps,
+// dumps and language changes take effect between the reports.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "host/service_call.h"
+#include "script.h"
+#include "seam.h"
+
+namespace {
+
+using tolvan::ScriptStep;
+
+struct FormCase {
+    const char *line;
+    ScriptStep::Kind kind;
+    int x, y, key;        // Report
+    bool has_position;
+    int64_t count;        // Idle
+    const char *file;     // Snap, Dump
+    int language;         // Language
+};
+
+TEST(TolvanScript, EveryLineForm) {
+    using K = ScriptStep::Kind;
+    const FormCase cases[] = {
+        {"move 10 20", K::Report, 10, 20, tolvan::KEY_NONE, true, 0, "", 0},
+        {"exec 5 6", K::Report, 5, 6, tolvan::KEY_EXECUTE, true, 0, "", 0},
+        {"exec", K::Report, 0, 0, tolvan::KEY_EXECUTE, false, 0, "", 0},
+        {"cancel -3 700", K::Report, -3, 700, tolvan::KEY_CANCEL, true, 0, "", 0},
+        {"cancel", K::Report, 0, 0, tolvan::KEY_CANCEL, false, 0, "", 0},
+        {"move -2147483648 2147483647", K::Report, INT32_MIN, INT32_MAX, 0, true, 0, "", 0},
+        {"idle 7", K::Idle, 0, 0, 0, true, 7, "", 0},
+        {"idle 0", K::Idle, 0, 0, 0, true, 0, "", 0},
+        {"snap out/a.png", K::Snap, 0, 0, 0, true, 0, "out/a.png", 0},
+        {"dump b.pgm", K::Dump, 0, 0, 0, true, 0, "b.pgm", 0},
+        {"lang ja", K::Language, 0, 0, 0, true, 0, "", 1},
+        {"lang en", K::Language, 0, 0, 0, true, 0, "", 0},
+        {"\t move  1   2   # a comment after the report", K::Report, 1, 2, 0, true, 0, "", 0},
+        {"move 3 4\r", K::Report, 3, 4, 0, true, 0, "", 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.line);
+        std::vector<ScriptStep> steps;
+        std::string error;
+        ASSERT_TRUE(tolvan::parse_script(c.line, "s", steps, error)) << error;
+        ASSERT_EQ(steps.size(), 1u);
+        const ScriptStep &s = steps[0];
+        EXPECT_EQ(s.kind, c.kind);
+        if (c.kind == K::Report) {
+            EXPECT_EQ(s.has_position, c.has_position);
+            if (c.has_position) {
+                EXPECT_EQ(std::pair(s.report.x, s.report.y), std::pair(c.x, c.y));
+            }
+            EXPECT_EQ(s.report.key, c.key);
+        }
+        EXPECT_EQ(s.count, c.count);
+        EXPECT_EQ(s.file, c.file);
+        EXPECT_EQ(s.language, c.language);
+        EXPECT_EQ(s.line, 1);
+    }
+}
+
+TEST(TolvanScript, CommentsAndBlankLinesGiveNoSteps) {
+    std::vector<ScriptStep> steps;
+    std::string error;
+    ASSERT_TRUE(tolvan::parse_script("# heading\n\n   \n# move 1 2\nexec\n", "s", steps, error));
+    ASSERT_EQ(steps.size(), 1u);
+    EXPECT_EQ(steps[0].line, 5);
+}
+
+TEST(TolvanScript, EveryFaultNamesTheFileAndLine) {
+    const std::pair<const char *, const char *> cases[] = {
+        {"jump 1 2", "s:3: unknown command 'jump' (move, exec, cancel, idle, snap, dump, lang)"},
+        {"move", "s:3: 'move' needs X and Y"},
+        {"move 1", "s:3: 'move' needs X and Y"},
+        {"move 1 2 3", "s:3: 'move' needs X and Y"},
+        {"move a b", "s:3: 'move' needs X and Y as whole numbers, not 'a b'"},
+        {"move 1.5 2", "s:3: 'move' needs X and Y as whole numbers, not '1.5 2'"},
+        {"move 2147483648 0", "s:3: 'move' needs X and Y as whole numbers, not '2147483648 0'"},
+        {"exec 1", "s:3: 'exec' takes X and Y or nothing"},
+        {"cancel 1 2 3", "s:3: 'cancel' takes X and Y or nothing"},
+        {"idle", "s:3: 'idle' needs a count from 0 to 1000000000"},
+        {"idle -1", "s:3: 'idle' needs a count from 0 to 1000000000"},
+        {"idle 1000000001", "s:3: 'idle' needs a count from 0 to 1000000000"},
+        {"idle 5x", "s:3: 'idle' needs a count from 0 to 1000000000"},
+        {"snap", "s:3: 'snap' needs one file name"},
+        {"dump a.pgm b.pgm", "s:3: 'dump' needs one file name"},
+        {"lang fr", "s:3: 'lang' needs en or ja"},
+        {"lang", "s:3: 'lang' needs en or ja"},
+    };
+    for (auto [line, message] : cases) {
+        SCOPED_TRACE(line);
+        std::vector<ScriptStep> steps;
+        std::string error;
+        EXPECT_FALSE(tolvan::parse_script(std::string("move 1 1\n# fine\n") + line + "\nexec\n",
+                                          "s", steps, error));
+        EXPECT_EQ(error, message);
+    }
+}
+
+TEST(TolvanScript, FilesThatCannotBeReadOrWritten) {
+    std::vector<ScriptStep> steps;
+    std::string error;
+    EXPECT_FALSE(tolvan::load_script("/nonexistent/x.script", steps, error));
+    EXPECT_EQ(error, "/nonexistent/x.script: cannot read the script");
+    const std::string folder = testing::TempDir();
+    EXPECT_FALSE(tolvan::load_script(folder, steps, error));
+    EXPECT_EQ(error, folder + ": is a folder, not a script");
+
+    ASSERT_TRUE(tolvan::parse_script("move 1 1\n\nsnap /nonexistent/a.png\n", "s", steps, error));
+    EXPECT_FALSE(tolvan::check_script_outputs(steps, "s", error));
+    EXPECT_EQ(error, "s:3: cannot write /nonexistent/a.png: No such file or directory");
+}
+
+// Plays a script through user service 1006 on a test host, as the module would.
+struct Player {
+    tolvan::TestHost host;
+    tolvan::ScriptSource source;
+    explicit Player(const std::string &text) : source(parse(text)) {
+        host.host().set_source(&source);
+    }
+    static std::vector<ScriptStep> parse(const std::string &text) {
+        std::vector<ScriptStep> steps;
+        std::string error;
+        EXPECT_TRUE(tolvan::parse_script(text, "s", steps, error)) << error;
+        return steps;
+    }
+    std::tuple<int, int, int> report() {
+        int32_t x = -7, y = -7;
+        int key = zk::user_value(1006, &x, &y);
+        return {x, y, key};
+    }
+};
+
+TEST(TolvanScript, ReportsFollowTheLinesAndKeepTheLastPosition) {
+    Player p("move 10 20\nexec\nidle 2\ncancel 5 6\nexec 7 8\nidle 0\nmove 1 1\n");
+    const std::tuple<int, int, int> expected[] = {
+        {10, 20, 0}, {10, 20, 1}, {10, 20, 0}, {10, 20, 0}, {5, 6, 2}, {7, 8, 1}, {1, 1, 0}};
+    for (const auto &e : expected) EXPECT_EQ(p.report(), e);
+    EXPECT_THROW(p.report(), tolvan::Stopped);
+}
+
+TEST(TolvanScript, SnapsDumpsAndLanguageTakeEffectBeforeTheNextReport) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::path(testing::TempDir()) / "tolvan_script_events";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const std::string a = (dir / "a.png").string(), b = (dir / "b.pgm").string(),
+                      c = (dir / "c.pgm").string();
+    Player p("move 1 1\nsnap " + a + "\nlang ja\nidle 2\ndump " + b + "\nexec\ndump " + c + "\n");
+    p.report();
+    EXPECT_FALSE(fs::exists(a));
+    EXPECT_EQ(zk::user_value(1), 0);
+    p.report(); // the first idle report: the snap and the language come before it
+    EXPECT_TRUE(fs::exists(a));
+    EXPECT_EQ(zk::user_value(1), 1);
+    p.report();
+    EXPECT_FALSE(fs::exists(b));
+    p.report(); // the exec
+    EXPECT_TRUE(fs::exists(b));
+    EXPECT_FALSE(fs::exists(c));
+    try {
+        p.report();
+        ADD_FAILURE() << "the script should have run out";
+    } catch (const tolvan::Stopped &stop) {
+        EXPECT_EQ(stop.status, 3);
+    }
+    EXPECT_TRUE(fs::exists(c)); // written when the script ran out
+    EXPECT_EQ(fs::file_size(c), 15 + 512u * 480u);
+}
+
+TEST(TolvanScript, TrailingDumpIsWrittenAtANormalFinish) {
+    namespace fs = std::filesystem;
+    const fs::path file = fs::path(testing::TempDir()) / "tolvan_trailing.pgm";
+    fs::remove(file);
+    Player p("exec 1 1\ndump " + file.string() + "\n");
+    p.report();
+    EXPECT_FALSE(fs::exists(file));
+    p.host.host().finish_system(0);
+    EXPECT_TRUE(fs::exists(file));
+}
+
+}  // namespace
