@@ -222,7 +222,8 @@ void Host::record(Call &&call) {
 PointerReport Host::next_report() {
     PointerReport r = pointer;
     if (!source_ || !source_->next(*this, r))
-        stop(3, "the script ran out while the module waits for the pointer");
+        stop(3, "the script ran out after " + std::to_string(reports) +
+                    " pointer reports while the module waits for the pointer");
     ++reports;
     pointer = r;
     return r;

@@ -1,2 +1,353 @@
+// Whole runs of zenthrak on the scripts of this folder, checked through the trace and the
+// raw frames (binary PGM) they leave behind.
 #include <gtest/gtest.h>
-TEST(E2e, Smoke) { SUCCEED(); }
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr uint8_t kText = 0x80, kGraphics = 0x40;
+
+std::string read_file(const fs::path &path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::vector<std::string> read_lines(const fs::path &path) {
+    std::istringstream in(read_file(path));
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+// A raw frame as --dump and the script's dump write it.
+struct Frame {
+    int width = 0, height = 0;
+    std::vector<uint8_t> pixels;
+    uint8_t at(int x, int y) const { return pixels[size_t(y) * width + x]; }
+    bool set(uint8_t plane, int x, int y) const { return (at(x, y) & plane) != 0; }
+    int count(uint8_t plane, int x0 = 0, int y0 = 0, int x1 = 511, int y1 = 479) const {
+        int n = 0;
+        for (int y = y0; y <= y1; ++y)
+            for (int x = x0; x <= x1; ++x) n += set(plane, x, y);
+        return n;
+    }
+};
+
+Frame read_pgm(const fs::path &path) {
+    Frame f;
+    std::string data = read_file(path);
+    std::istringstream in(data);
+    std::string magic;
+    int maxval = 0;
+    in >> magic >> f.width >> f.height >> maxval;
+    EXPECT_EQ(magic, "P5") << path;
+    EXPECT_EQ(maxval, 255) << path;
+    const size_t start = size_t(in.tellg()) + 1; // one whitespace byte after maxval
+    const size_t size = size_t(f.width) * f.height;
+    EXPECT_EQ(data.size(), start + size) << path;
+    if (data.size() == start + size) f.pixels.assign(data.begin() + start, data.end());
+    else f.pixels.assign(size, 0);
+    return f;
+}
+
+struct Outcome {
+    int status = -1;
+    std::string out, err;
+    fs::path dir; // where the run's files went
+    std::vector<std::string> trace() const { return read_lines(dir / "trace.jsonl"); }
+    Frame frame(const std::string &name) const { return read_pgm(dir / name); }
+};
+
+std::string quoted(const std::string &s) { return "'" + s + "'"; }
+
+// Runs zenthrak in a fresh folder of its own; `prefix` goes before the program (env ...).
+Outcome run(const std::string &name, const std::vector<std::string> &args,
+        const std::string &prefix = "") {
+    Outcome r;
+    r.dir = fs::path(E2E_OUT) / name;
+    fs::remove_all(r.dir);
+    fs::create_directories(r.dir);
+    const fs::path out = r.dir.string() + ".stdout", err = r.dir.string() + ".stderr";
+    std::string command = "cd " + quoted(r.dir.string()) + " && " + prefix + " " +
+                          quoted(ZENTHRAK_BINARY);
+    for (auto &a : args) command += " " + quoted(a);
+    command += " >" + quoted(out.string()) + " 2>" + quoted(err.string());
+    int raw = std::system(command.c_str());
+    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    r.out = read_file(out);
+    r.err = read_file(err);
+    return r;
+}
+
+std::string script(const std::string &name) { return std::string(E2E_DIR) + "/" + name; }
+
+// A run of a script with every output asked for.
+Outcome play(const std::string &name, const std::string &script_name,
+         std::vector<std::string> extra = {}, const std::string &prefix = "") {
+    std::vector<std::string> args = {"--script", script(script_name), "--trace", "trace.jsonl",
+                                     "--dump", "final.pgm", "--screenshot", "final.png"};
+    args.insert(args.end(), extra.begin(), extra.end());
+    return run(name, args, prefix);
+}
+
+// "init DLL_Initialize2", "user 157", ... for each trace line.
+std::vector<std::string> summary(const std::vector<std::string> &lines) {
+    static const std::regex entry(R"re("entry":"(\w+)"(?:,"code":(-?\d+))?,"name":(?:"(\w*)"|null))re");
+    std::vector<std::string> out;
+    for (auto &line : lines) {
+        std::smatch m;
+        if (!std::regex_search(line, m, entry)) {
+            out.push_back("?? " + line);
+            continue;
+        }
+        out.push_back(m[1].str() + " " + (m[2].matched ? m[2].str() : m[3].str()));
+    }
+    return out;
+}
+
+// The JSON text of each argument list of one code, as written.
+std::vector<std::string> args_of(const std::vector<std::string> &lines, int code) {
+    const std::regex args("\"code\":" + std::to_string(code) + R"re(,"name":"\w+","args":\[(.*)\],"result")re");
+    std::vector<std::string> out;
+    for (auto &line : lines) {
+        std::smatch m;
+        if (std::regex_search(line, m, args)) out.push_back(m[1].str());
+    }
+    return out;
+}
+
+// ---- Start-up and the end of a run --------------------------------------------------------
+
+struct StartCase {
+    const char *name;
+    std::vector<std::string> extra;
+    std::vector<std::string> first;
+};
+
+TEST(E2eStartUp, EntriesAndScreenResetInOrderThenQuitEndsWithZero) {
+    const std::vector<std::string> reset = {"user 211", "user 200"};
+    const StartCase cases[] = {
+        {"start_default", {},
+         {"init DLL_Initialize2", "init DLL_InitSystem", "user 157", "init DLL_Initialize2",
+          "user 2", "user 211", "user 200", "user 326", "user 327", "user 359", "user 1010"}},
+        {"start_old_version", {"--host-version", "0x20015"},
+         {"init DLL_Initialize2", "init DLL_InitSystem", "user 157", "user 2", "user 211",
+          "user 200", "user 326", "user 327", "user 359", "user 1010"}},
+        {"start_legacy_host", {"--legacy-host"},
+         {"init DLL_Initialize2", "init DLL_InitSystem", "user 157", "init DLL_Initialize2",
+          "user 2", "user 211", "user 200", "user 326", "user 317", "user 327", "user 318",
+          "user 359", "user 1010"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Outcome r = play(c.name, "quit.script", c.extra);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.err, "");
+        auto lines = r.trace();
+        auto s = summary(lines);
+        ASSERT_GE(s.size(), c.first.size());
+        EXPECT_EQ(std::vector<std::string>(s.begin(), s.begin() + c.first.size()), c.first);
+        EXPECT_EQ(lines.front(),
+                  R"({"seq":0,"entry":"init","name":"DLL_Initialize2","args":["malloc","realloc","free","fopen","fclose","getenv","exit","fwrite","fread"],"result":1})");
+        EXPECT_EQ(lines.back().substr(lines.back().find(",\"entry\"")),
+                  R"(,"entry":"finish","name":"DLL_FinishSystem","args":[0],"result":0})");
+        for (size_t i = 0; i < lines.size(); ++i)
+            EXPECT_NE(lines[i].find("{\"seq\":" + std::to_string(i) + ","), std::string::npos)
+                << lines[i];
+    }
+}
+
+TEST(E2eStartUp, TheSecondTableFormAndTheLegacySizes) {
+    Outcome r = play("start_lines", "quit.script", {"--legacy-host"});
+    auto lines = r.trace();
+    ASSERT_GT(lines.size(), 10u);
+    EXPECT_NE(lines[3].find(R"("args":[null,"fseek","ftell",null,null,null,null,null,null])"),
+              std::string::npos);
+    EXPECT_NE(lines[4].find(R"("result":"shared area")"), std::string::npos);
+    EXPECT_NE(lines[7].find(R"("code":326,"name":"user326","args":[],"result":-9999999)"),
+              std::string::npos);
+    EXPECT_NE(lines[8].find(R"("code":317,"name":"Lib_user317","args":[],"result":512)"),
+              std::string::npos);
+}
+
+// ---- Languages, help, dots, the message box ---------------------------------------------
+
+const std::string kEnglishMenu =
+    R"(0,0," SET DOTS ",1|95,0,"   EXEC   ",1|380,0," HELP ",1|445,0," QUIT ",1|)";
+const std::string kJapaneseMenu =
+    R"(0,0,"ドット設定",1|95,0,"放物線近似",1|380,0," ﾍﾙﾌﾟ ",1|445,0," 終了 ",1|)";
+
+TEST(E2eScreen, MenuLabelsFollowTheLanguage) {
+    const struct {
+        const char *name, *script;
+        std::vector<std::string> extra;
+        std::string labels;
+    } cases[] = {
+        {"lang_en", "quit.script", {}, kEnglishMenu},
+        {"lang_option_ja", "quit.script", {"--lang", "ja"}, kJapaneseMenu},
+        {"lang_line_ja", "help.script", {}, kEnglishMenu + kJapaneseMenu},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Outcome r = play(c.name, c.script, c.extra);
+        EXPECT_EQ(r.status, 0) << r.err;
+        std::string labels;
+        for (auto &a : args_of(r.trace(), 1065)) labels += a + "|";
+        EXPECT_EQ(labels, c.labels);
+    }
+}
+
+TEST(E2eScreen, HelpTextStaysUnderTheRedrawnMenu) {
+    Outcome r = play("help", "help.script");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(args_of(r.trace(), 403),
+              (std::vector<std::string>{
+                  R"(10,8,"【機能概要】      　　　　　　   ZENTHRAK")",
+                  R"(11,10,"＜放物線近似 サンプル＞")",
+                  R"(11,12,"３～５１２個のドット設定の後、最小自乗法２次曲線")",
+                  R"(11,14,"近似を行い求めた放物線を表示します。")"}));
+    Frame f = r.frame("help.pgm");
+    for (int row : {8, 10, 12, 14})
+        EXPECT_GT(f.count(kText, 80, row * 15, 511, row * 15 + 14), 0) << "row " << row;
+    EXPECT_EQ(f.count(kText, 0, 9 * 15, 511, 9 * 15 + 14), 0);
+    EXPECT_GT(f.count(kText, 0, 0, 511, 21), 0); // the menu bar
+}
+
+TEST(E2eScreen, DotsStayInTheGraphicsPlaneWhenEntryEnds) {
+    Outcome r = play("dots", "dots.script");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const int dots[][2] = {{100, 300}, {300, 250}, {200, 100}};
+    for (const char *name : {"entering.pgm", "entered.pgm", "final.pgm"}) {
+        SCOPED_TRACE(name);
+        Frame f = r.frame(name);
+        EXPECT_EQ(f.count(kGraphics), 3);
+        for (auto &d : dots) EXPECT_TRUE(f.set(kGraphics, d[0], d[1]));
+    }
+    // The instruction lines (rows 29 and 30) are there while entry goes on, gone after.
+    EXPECT_GT(r.frame("entering.pgm").count(kText, 0, 435, 511, 464), 0);
+    EXPECT_EQ(r.frame("entering.pgm").count(kText, 0, 0, 511, 21), 0);
+    EXPECT_EQ(r.frame("entered.pgm").count(kText, 0, 435, 511, 464), 0);
+    EXPECT_GT(r.frame("entered.pgm").count(kText, 0, 0, 511, 21), 0);
+    EXPECT_EQ(args_of(r.trace(), 352),
+              (std::vector<std::string>{"100,300,1", "300,250,1", "200,100,1"}));
+}
+
+TEST(E2eScreen, MessageBoxWaitsForAKeyAndPutsBackWhatItCovered) {
+    Outcome r = play("message_box", "message_box.script");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(args_of(r.trace(), 1071),
+              (std::vector<std::string>{R"(70,200,"CANCEL err!","３点以上のドット設定が必要です。")"}));
+    // The box: framed, 32 cells of text wide, at (70, 200).
+    Frame box = r.frame("box.pgm"), moved = r.frame("box_moved.pgm"),
+          after = r.frame("after_box.pgm");
+    EXPECT_EQ(box.count(kText, 70, 200, 341, 200), 272);  // top edge
+    EXPECT_EQ(box.count(kText, 70, 200, 70, 247), 48);    // left edge
+    EXPECT_GT(box.count(kText, 78, 204, 165, 218), 0);    // the title
+    EXPECT_GT(box.count(kText, 78, 226, 333, 240), 0);    // the message
+    EXPECT_EQ(moved.pixels, box.pixels);                  // still waiting; the cursor is no plane
+    EXPECT_EQ(after.count(kText, 60, 190, 351, 257), 0);  // gone
+    EXPECT_GT(after.count(kText, 0, 435, 511, 464), 0);   // the instruction lines stay
+    EXPECT_TRUE(after.set(kGraphics, 100, 300));          // so does the dot
+    // Entry went on after the box: two more dots, and cancel ended it.
+    EXPECT_EQ(r.frame("final.pgm").count(kGraphics), 3);
+}
+
+// ---- Bad input, running out, the watchdog -------------------------------------------------
+
+TEST(E2eEnding, BadUsageExitsTwoAndWritesNothing) {
+    const struct {
+        const char *name;
+        std::vector<std::string> args;
+        std::string message;
+        std::string prefix = "";
+    } cases[] = {
+        {"bad_form", {"--script", script("bad_form.script")},
+         "bad_form.script:3: unknown command 'click'"},
+        {"bad_number", {"--script", script("bad_number.script")},
+         "bad_number.script:2: 'exec' needs X and Y as whole numbers, not '40 ten'"},
+        {"bad_output", {"--script", script("bad_output.script")},
+         "bad_output.script:2: cannot write /nonexistent-folder/x.png: No such file or directory"},
+        {"missing_script", {"--script", "nowhere.script"}, "nowhere.script: cannot read the script"},
+        {"unknown_option", {"--colour", "--script", script("quit.script")},
+         "zenthrak: unknown option '--colour'"},
+        {"bad_language", {"--lang", "fr", "--script", script("quit.script")},
+         "--lang must be en or ja, not 'fr'"},
+        {"bad_trace_file", {"--script", script("quit.script"), "--trace", "/nonexistent-folder/t"},
+         "cannot write /nonexistent-folder/t: No such file or directory"},
+        {"no_display", {}, "there is no display: a script is needed (--script FILE)",
+         "env -u DISPLAY"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> args = c.args;
+        for (const char *o : {"--trace", "trace.jsonl", "--dump", "final.pgm", "--screenshot",
+                              "final.png"})
+            if (c.name != std::string("bad_trace_file")) args.push_back(o);
+        Outcome r = run(c.name, args, c.prefix);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        EXPECT_TRUE(fs::is_empty(r.dir)) << "a file was written";
+    }
+}
+
+TEST(E2eEnding, ScriptRunningOutExitsThreeWithTheOutputsOfThatMoment) {
+    Outcome r = play("runs_out", "runs_out.script");
+    EXPECT_EQ(r.status, 3);
+    EXPECT_EQ(r.err, "zenthrak: the script ran out after 4 pointer reports while the module "
+                     "waits for the pointer\n");
+    ASSERT_TRUE(fs::exists(r.dir / "final.png"));
+    Frame f = r.frame("final.pgm");
+    EXPECT_GT(f.count(kText, 0, 0, 511, 21), 0); // the menu it waited in
+    auto s = summary(r.trace());
+    EXPECT_EQ(std::count(s.begin(), s.end(), "user 1006"), 4);
+    EXPECT_EQ(std::count(s.begin(), s.end(), "finish DLL_FinishSystem"), 0);
+}
+
+TEST(E2eEnding, WatchdogStopsALongRunWithExitFour) {
+    Outcome r = play("watchdog", "loop.script", {"--max-calls", "200"});
+    EXPECT_EQ(r.status, 4);
+    EXPECT_EQ(r.err, "zenthrak: the watchdog stopped the run after 200 service calls\n");
+    auto s = summary(r.trace());
+    EXPECT_EQ(std::count_if(s.begin(), s.end(), [](auto &l) { return l.rfind("user", 0) == 0; }),
+              200);
+    EXPECT_TRUE(fs::exists(r.dir / "final.png"));
+    EXPECT_EQ(r.frame("final.pgm").pixels.size(), 512u * 480u);
+}
+
+TEST(E2eEnding, HelpAndVersion) {
+    Outcome help = run("help_option", {"--help"}), version = run("version_option", {"--version"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.out.rfind("usage: zenthrak", 0), 0u) << help.out;
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, "zenthrak 1.0 (host tolvan, version 0x20016)\n");
+}
+
+// ---- The same script, the same run --------------------------------------------------------
+
+TEST(E2eDeterminism, TwoRunsGiveTheSameTraceAndFrames) {
+    Outcome a = play("same_a", "message_box.script");
+    Outcome b = play("same_b", "message_box.script", {}, "env TZ=Asia/Tokyo LANG=C HOME=/nonexistent");
+    ASSERT_EQ(a.status, 0);
+    ASSERT_EQ(b.status, 0);
+    for (const char *name : {"trace.jsonl", "final.pgm", "final.png", "box.pgm"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(read_file(a.dir / name), read_file(b.dir / name));
+        EXPECT_FALSE(read_file(a.dir / name).empty());
+    }
+    EXPECT_EQ(read_file(a.dir / "trace.jsonl").find("0x"), std::string::npos);
+}
+
+}  // namespace
