@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -103,29 +102,32 @@ Outcome play(const std::string &name, const std::string &script_name,
     return run(name, args, prefix);
 }
 
+// The text between `from` and the next `to` in a line, or empty.
+std::string between(const std::string &line, const std::string &from, const std::string &to) {
+    size_t a = line.find(from);
+    if (a == std::string::npos) return {};
+    a += from.size();
+    size_t b = line.find(to, a);
+    return b == std::string::npos ? std::string() : line.substr(a, b - a);
+}
+
 // "init DLL_Initialize2", "user 157", ... for each trace line.
 std::vector<std::string> summary(const std::vector<std::string> &lines) {
-    static const std::regex entry(R"re("entry":"(\w+)"(?:,"code":(-?\d+))?,"name":(?:"(\w*)"|null))re");
     std::vector<std::string> out;
     for (auto &line : lines) {
-        std::smatch m;
-        if (!std::regex_search(line, m, entry)) {
-            out.push_back("?? " + line);
-            continue;
-        }
-        out.push_back(m[1].str() + " " + (m[2].matched ? m[2].str() : m[3].str()));
+        std::string code = between(line, "\"code\":", ",");
+        out.push_back(between(line, "\"entry\":\"", "\"") + " " +
+                      (code.empty() ? between(line, "\"name\":\"", "\"") : code));
     }
     return out;
 }
 
 // The JSON text of each argument list of one code, as written.
 std::vector<std::string> args_of(const std::vector<std::string> &lines, int code) {
-    const std::regex args("\"code\":" + std::to_string(code) + R"re(,"name":"\w+","args":\[(.*)\],"result")re");
     std::vector<std::string> out;
-    for (auto &line : lines) {
-        std::smatch m;
-        if (std::regex_search(line, m, args)) out.push_back(m[1].str());
-    }
+    const std::string key = "\"code\":" + std::to_string(code) + ",";
+    for (auto &line : lines)
+        if (line.find(key) != std::string::npos) out.push_back(between(line, "\"args\":[", "],\"result\""));
     return out;
 }
 

@@ -1,0 +1,85 @@
+// The host's own costs: the pointer service in script mode must cost the same per call
+// however many calls and blocks came before, and a dot entry of 512 dots, measured against
+// the bare drawing of the same dots.
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+#include "app/app.h"
+#include "host/service_call.h"
+#include "script.h"
+#include "seam.h"
+
+namespace {
+
+// A started host fed by a script of endless idle reports, installed for the scope.
+struct ScriptedHost {
+    tolvan::Host host{tolvan::Options{}};
+    tolvan::ScriptSource source{steps()};
+    ScriptedHost() {
+        host.set_source(&source);
+        host.started = true;
+        tolvan::install_host(&host);
+    }
+    ~ScriptedHost() { tolvan::install_host(nullptr); }
+    static std::vector<tolvan::ScriptStep> steps() {
+        std::vector<tolvan::ScriptStep> s;
+        std::string error;
+        tolvan::parse_script("move 10 20\nidle 1000000000\n", "bench", s, error);
+        return s;
+    }
+};
+
+int32_t pointer_call() {
+    int32_t x, y;
+    return zk::user_value(1006, &x, &y);
+}
+
+// Arguments: the pointer calls made before timing, and the memory blocks held meanwhile.
+void BM_PointerCall(benchmark::State &state) {
+    ScriptedHost h;
+    for (int64_t i = 0; i < state.range(0); ++i) pointer_call();
+    for (int64_t i = 0; i < state.range(1); ++i) zk::user_address(320, 64);
+    for (auto _ : state) benchmark::DoNotOptimize(pointer_call());
+    state.counters["held"] = double(h.host.pools.held());
+}
+BENCHMARK(BM_PointerCall)->Args({0, 0})->Args({100000, 0})->Args({0, 1000})->Args({100000, 1000});
+
+// Baseline: a service that only answers a number (317, the screen width).
+void BM_BaselineAnswerCall(benchmark::State &state) {
+    ScriptedHost h;
+    for (auto _ : state) benchmark::DoNotOptimize(zk::user_value(317));
+}
+BENCHMARK(BM_BaselineAnswerCall);
+
+// One dot entry of 512 execute presses at distinct positions, through the seam's queue.
+void BM_EnterDots512(benchmark::State &state) {
+    tolvan::Host host{tolvan::Options{}};
+    tolvan::QueueSource source;
+    host.set_source(&source);
+    host.started = true;
+    tolvan::install_host(&host);
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (int i = 0; i < 512; ++i) source.reports.push_back({i, 40 + i % 400, tolvan::KEY_EXECUTE});
+        state.ResumeTiming();
+        enter_dots();
+    }
+    tolvan::install_host(nullptr);
+    state.SetItemsProcessed(state.iterations() * 512);
+}
+BENCHMARK(BM_EnterDots512)->Unit(benchmark::kMicrosecond);
+
+// Baseline: the same 512 dots drawn straight through user service 352.
+void BM_BaselinePlot512(benchmark::State &state) {
+    ScriptedHost h;
+    for (auto _ : state)
+        for (int i = 0; i < 512; ++i) benchmark::DoNotOptimize(zk::user_value(352, i, 40 + i % 400, 1));
+    state.SetItemsProcessed(state.iterations() * 512);
+}
+BENCHMARK(BM_BaselinePlot512)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
