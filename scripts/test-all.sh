@@ -3,24 +3,41 @@
 set -uo pipefail
 cd "$(dirname "$0")/.."
 jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}
-results=()
-failed=0
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
+steps=()
+passed=0 failed=0
 
-step() { # name, command...
+# name, command...: runs a step, its output shown and kept to count ctest's results.
+step() {
   local name=$1; shift
   echo "==== $name"
-  if "$@"; then results+=("$name: ok"); else results+=("$name: FAILED"); failed=1; fi
+  local ok=1 line
+  "$@" 2>&1 | tee "$log" || ok=0
+  if [ $ok -eq 1 ]; then steps+=("$name ok"); else steps+=("$name FAILED"); fi
+  # Count ctest's tests ("100% tests passed, 0 tests failed out of 84"), else the step itself.
+  line=$(grep -E 'tests passed, [0-9]+ tests? failed out of [0-9]+' "$log" | tail -n 1)
+  if [[ $line =~ ([0-9]+)\ tests?\ failed\ out\ of\ ([0-9]+) ]]; then
+    passed=$((passed + BASH_REMATCH[2] - BASH_REMATCH[1]))
+    failed=$((failed + BASH_REMATCH[1]))
+    [ $ok -eq 1 ] || [ "${BASH_REMATCH[1]}" -gt 0 ] || failed=$((failed + 1))
+  elif [ $ok -eq 1 ]; then
+    passed=$((passed + 1))
+  else
+    failed=$((failed + 1))
+  fi
 }
 
-preset() { # preset name: configure, build, test
+preset() { # configure, build and test one preset
   cmake --preset "$1" >/dev/null && cmake --build --preset "$1" -j "$jobs" && \
     ctest --preset "$1" --no-tests=error
 }
 
-step "default (unit, e2e, window)" preset default
-step "asan (unit)" preset asan
-step "m32 (unit)" preset m32
+step "default" preset default
+step "asan" preset asan
+step "m32" preset m32
 if [ -x scripts/fuzz.sh ]; then step "fuzz" scripts/fuzz.sh; fi
 
-echo "==== summary: ${results[*]}"
-exit $failed
+echo "==== ${steps[*]}"
+echo "make test: $passed passed, $failed failed"
+[ "$failed" -eq 0 ]
