@@ -247,7 +247,10 @@ void Host::write_outputs() {
         report("cannot write the screenshot " + options.screenshot + ": " + std::strerror(errno));
     if (!options.dump.empty() && !write_pgm(options.dump, screen))
         report("cannot write the dump " + options.dump + ": " + std::strerror(errno));
-    if (trace_) trace_->flush();
+    if (trace_) {
+        trace_->flush();
+        if (!trace_->ok()) report("cannot write the trace " + options.trace);
+    }
 }
 
 void Host::stop(int status, const std::string &message) {
