@@ -2,12 +2,15 @@
 // with its size, pool and a sequence number, so that a test or a run can be told to fail the
 // Nth request (or every request from the Nth on), a release of an address the host never
 // gave is reported instead of crashing, and every block still held is reported at the end.
+//
+// A request and a release cost a small constant however many blocks are held: the blocks are
+// found in an open-addressing table keyed by address, and released small blocks are kept by
+// size class for the next request of that class. Under AddressSanitizer every block is a
+// malloc of its exact size instead, so an overrun or a use after release is still reported.
 #pragma once
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 namespace tolvan {
@@ -37,17 +40,29 @@ public:
     void fail_from(uint64_t nth, bool and_after);
     uint64_t requests() const { return requests_; }
 
-    size_t held() const { return blocks_.size(); }
-    // The block that starts at `address`, or null.
+    size_t held() const { return held_; }
+    // The block that starts at `address`, or null; valid until the next allocate or release.
     const Block *find(const void *address) const;
     // Every block still held, in the order the host gave them.
     std::vector<Block> held_blocks() const;
 
 private:
-    std::unordered_map<uintptr_t, Block> blocks_;
-    // Addresses released and not given again, with the number of the block they held, so a
-    // second release can be told from an address the host never gave.
-    std::unordered_map<uintptr_t, uint64_t> released_;
+    // One entry per address the host gave: held, or released and not given again (so that a
+    // second release can be told from an address the host never gave).
+    struct Slot {
+        uintptr_t address = 0;  // 0: empty
+        bool held = false;
+        Block block;
+    };
+    size_t slot_of(uintptr_t address) const;
+    void record(uintptr_t address, const Block &block);
+    void grow();
+    void *take(size_t bytes);
+    void give_back(void *p, size_t bytes);
+
+    std::vector<Slot> slots_;               // power-of-two size, at most half full
+    std::vector<std::vector<void *>> free_; // released blocks kept by size class
+    size_t held_ = 0, used_ = 0;            // slots held; slots held or released
     uint64_t requests_ = 0, given_ = 0, fail_at_ = 0;
     bool fail_after_ = false;
 };

@@ -110,7 +110,8 @@ TEST(DrawParabola, ParabolaLeavingTheWindowGivesTwoWholeArcs) {
     std::vector<Piece> expected;
     for (int32_t x = 1; x <= 511; ++x) {
         int32_t y0 = row(x - 1), y1 = row(x);
-        if (y0 >= 100 && y0 <= 479 && y1 >= 100 && y1 <= 479) expected.push_back({x - 1, y0, x, y1});
+        if (y0 >= 100 && y0 <= 479 && y1 >= 100 && y1 <= 479)
+            expected.push_back({x - 1, y0, x, y1});
     }
     auto lines = lines_drawn(host);
     EXPECT_EQ(lines, expected);
