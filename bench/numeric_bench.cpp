@@ -1,0 +1,135 @@
+// The fit, the plotting and the host pools, each against a baseline measured in the same run.
+#include <benchmark/benchmark.h>
+
+#include <Eigen/Dense>
+#include <cstdlib>
+#include <random>
+#include <vector>
+
+#include "host/host.h"
+#include "numeric/numeric.h"
+#include "seam.h"
+
+namespace {
+
+// A started host that records nothing, as a run without a trace.
+struct QuietHost {
+    tolvan::TestHost host;
+    QuietHost() { host.host().on_call = nullptr; }
+};
+
+std::vector<FitPoint> random_dots(int count) {
+    std::mt19937 random{uint32_t(count)};
+    std::vector<FitPoint> points(count);
+    for (auto &p : points) p = {double(random() % 512), double(random() % 480)};
+    return points;
+}
+
+// ---- The fit -------------------------------------------------------------------------------
+
+void BM_Calcline(benchmark::State &state) {
+    QuietHost quiet;
+    auto points = random_dots(int(state.range(0)));
+    double a, b, c;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(Lib_calcline(int32_t(points.size()), points.data(), &a, &b, &c));
+        benchmark::DoNotOptimize(a);
+    }
+}
+BENCHMARK(BM_Calcline)->Arg(3)->Arg(64)->Arg(512);
+
+// Baseline: the same normal equations, formed and solved by Eigen in ordinary heap memory.
+void BM_EigenNormalEquations(benchmark::State &state) {
+    auto points = random_dots(int(state.range(0)));
+    const Eigen::Index n = Eigen::Index(points.size());
+    for (auto _ : state) {
+        Eigen::Matrix<double, Eigen::Dynamic, 3> x(n, 3);
+        Eigen::VectorXd y(n);
+        for (Eigen::Index i = 0; i < n; ++i) {
+            double xi = points[i].x;
+            x(i, 0) = xi * xi;
+            x(i, 1) = xi;
+            x(i, 2) = 1.0;
+            y(i) = points[i].y;
+        }
+        Eigen::Matrix3d normal = x.transpose() * x;
+        Eigen::Vector3d rhs = x.transpose() * y;
+        Eigen::Vector3d coefficients = normal.partialPivLu().solve(rhs);
+        benchmark::DoNotOptimize(coefficients);
+    }
+}
+BENCHMARK(BM_EigenNormalEquations)->Arg(3)->Arg(64)->Arg(512);
+
+// ---- Plotting ----------------------------------------------------------------------------
+
+// A curve across the whole screen: every one of the 511 pieces drawn.
+const double kA = 0.0015, kB = -0.75, kC = 330.0;
+
+void BM_DrawParabola(benchmark::State &state) {
+    QuietHost quiet;
+    for (auto _ : state) benchmark::DoNotOptimize(Lib_drawparabola(0, 0, 511, 479, kA, kB, kC));
+}
+BENCHMARK(BM_DrawParabola);
+
+// Baseline: the same 511 line calls with their ends worked out beforehand.
+void BM_SameLineCallsAlone(benchmark::State &state) {
+    QuietHost quiet;
+    std::vector<int32_t> rows(512);
+    for (int x = 0; x < 512; ++x) rows[x] = int32_t(kA * x * x + kB * x + kC);
+    for (auto _ : state)
+        for (int x = 1; x < 512; ++x)
+            benchmark::DoNotOptimize(Lib_lineset(x - 1, rows[x - 1], x, rows[x]));
+}
+BENCHMARK(BM_SameLineCallsAlone);
+
+// ---- Host pools --------------------------------------------------------------------------
+
+// One request and its release of a row-sized block while `held` other blocks are held.
+void BM_PoolsRequestRelease(benchmark::State &state) {
+    tolvan::Pools pools;
+    std::vector<void *> held;
+    for (int64_t i = 0; i < state.range(0); ++i) held.push_back(pools.allocate(1, 24 + i % 64));
+    for (auto _ : state) {
+        void *p = pools.allocate(1, 24);
+        benchmark::DoNotOptimize(p);
+        pools.release(1, p, nullptr);
+    }
+}
+BENCHMARK(BM_PoolsRequestRelease)->Arg(0)->Arg(1000)->Arg(100000);
+
+void BM_MallocFree(benchmark::State &state) {
+    std::vector<void *> held;
+    for (int64_t i = 0; i < state.range(0); ++i) held.push_back(std::malloc(24 + i % 64));
+    for (auto _ : state) {
+        void *p = std::malloc(24);
+        benchmark::DoNotOptimize(p);
+        std::free(p);
+    }
+    for (void *p : held) std::free(p);
+}
+BENCHMARK(BM_MallocFree)->Arg(0)->Arg(1000)->Arg(100000);
+
+// The fit's pattern: 530 requests (512 rows of 24 bytes among them), then all released.
+void BM_PoolsFitPattern(benchmark::State &state) {
+    tolvan::Pools pools;
+    std::vector<void *> blocks(530);
+    for (auto _ : state) {
+        for (size_t i = 0; i < blocks.size(); ++i)
+            blocks[i] = pools.allocate(1, i < 512 ? 24 : 4096);
+        for (void *p : blocks) pools.release(1, p, nullptr);
+    }
+}
+BENCHMARK(BM_PoolsFitPattern);
+
+void BM_MallocFitPattern(benchmark::State &state) {
+    std::vector<void *> blocks(530);
+    for (auto _ : state) {
+        for (size_t i = 0; i < blocks.size(); ++i) blocks[i] = std::malloc(i < 512 ? 24 : 4096);
+        for (void *p : blocks) std::free(p);
+    }
+}
+BENCHMARK(BM_MallocFitPattern);
+
+}  // namespace
+
+BENCHMARK_MAIN();
