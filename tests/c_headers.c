@@ -4,5 +4,6 @@
 #include "numeric/numeric.h"
 #include "screen/screen.h"
 #include "settings/settings.h"
+#include "text/text.h"
 
 int c_headers_compile(void) { return SERVICE_UNSUPPORTED != 0; }

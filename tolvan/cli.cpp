@@ -52,6 +52,7 @@ const std::vector<Option> &options() {
              c.host.host_version = static_cast<int32_t>(n);
              return e;
          }},
+        {"--console-stdout", false, [](Command &c, const std::string &) { c.host.console_stdout = true; return std::string(); }},
         {"--legacy-host", false, [](Command &c, const std::string &) { c.host.legacy_host = true; return std::string(); }},
         {"--shared-pattern", true,
          [](Command &c, const std::string &v) {
@@ -139,7 +140,7 @@ std::string usage_text() {
     return "usage: zenthrak [--window | --script FILE] [--screenshot FILE.png] [--dump FILE.pgm]\n"
            "                [--trace FILE.jsonl] [--lang en|ja] [--host-version N] [--legacy-host]\n"
            "                [--fail-alloc N | N+] [--max-calls N] [--record FILE] [--scale N]\n"
-           "                [--shared-pattern BYTE | ramp]\n"
+           "                [--shared-pattern BYTE | ramp] [--console-stdout]\n"
            "                [--help] [--version]\n"
            "\n"
            "Runs the parabola-fit application on the substitute host. Without a display a\n"

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "../host/service_block.h"
+#include "console.h"
 #include "pools.h"
 #include "screen.h"
 #include "services.h"
@@ -33,6 +34,7 @@ struct Options {
     uint64_t max_calls = 0;          // watchdog: stop after this many service calls (0: none)
     std::string screenshot, dump, trace; // files written when the run ends
     bool throw_on_stop = false;      // tests: a stop throws Stopped instead of exiting
+    bool console_stdout = false;     // console output (563) also on standard output
 };
 
 struct PointerReport {
@@ -77,6 +79,7 @@ public:
     const uint8_t *shared_area() const { return shared_area_.get(); }
     void fill_shared_area(int pattern); // kSharedZeroed, 0..255 or kSharedRamp
     int language;
+    Console console;              // the running cursor of console output (563)
 
     // ---- Pointer -------------------------------------------------------------------------
     void set_source(PointerSource *source) { source_ = source; }

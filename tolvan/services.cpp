@@ -185,6 +185,7 @@ ServiceTable make_user_services() {
     bind_widget_services(t);
     bind_pointer_services(t);
     bind_memory_services(t);
+    bind_console_services(t);
     return t;
 }
 

@@ -67,5 +67,6 @@ void bind_text_services(ServiceTable &t);
 void bind_widget_services(ServiceTable &t);
 void bind_pointer_services(ServiceTable &t);
 void bind_memory_services(ServiceTable &t);
+void bind_console_services(ServiceTable &t);
 
 }  // namespace tolvan
