@@ -13,6 +13,7 @@
 #include <variant>
 #include <vector>
 
+#include "host/host.h"
 #include "seam.h"
 #include "text/text.h"
 
@@ -200,6 +201,12 @@ TEST(Printbuf, AgreesWithSnprintf) {
 
 // ---- Console mode -----------------------------------------------------------------------
 
+// A test host whose shared area the module knows, as start-up would have left it.
+struct ConsoleHost : tolvan::TestHost {
+    ConsoleHost() { lib_sharedarea = host().shared_area(); }
+    ~ConsoleHost() { lib_sharedarea = nullptr; }
+};
+
 std::vector<HostWord> characters_sent(const tolvan::TestHost &host) {
     std::vector<HostWord> out;
     for (const auto &call : host.calls_of(563)) out.push_back(call.words.at(0));
@@ -207,7 +214,7 @@ std::vector<HostWord> characters_sent(const tolvan::TestHost &host) {
 }
 
 TEST(Printcon, AsksTheOutputCodeAndSendsEachCharacter) {
-    tolvan::TestHost host;
+    ConsoleHost host;
     host.host().shared_area()[0x74] = 42;
     // "\x82\xa0" is the hiragana A: its bytes go out as 130 and 160, never negative.
     EXPECT_EQ(Lib_printcon("%s=%d\202\240", "ab", -3), 7);
@@ -220,15 +227,15 @@ TEST(Printcon, AsksTheOutputCodeAndSendsEachCharacter) {
 }
 
 TEST(Printcon, BracketsTheOutputWhenTheLowByteSaysNo) {
-    tolvan::TestHost host;
+    ConsoleHost host;
     host.answer(567, 0x100);  // only the low byte counts: this is a no
     EXPECT_EQ(Lib_printcon("%3d", 7), 3);
     EXPECT_EQ(host.codes(), (std::vector<int32_t>{567, 560, 563, 563, 563, 561}));
 }
 
 TEST(Printcon, CountsWhatItSends) {
-    tolvan::TestHost host;
-    EXPECT_EQ(Lib_printcon("%+-5d|%5%"), 4);  // '-', "5d|", then '%'
+    ConsoleHost host;
+    EXPECT_EQ(Lib_printcon("%+-5d|%5%"), 5);  // '-', "5d|", then '%'
     EXPECT_EQ(characters_sent(host), (std::vector<HostWord>{'-', '5', 'd', '|', '%'}));
 }
 
