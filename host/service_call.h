@@ -18,16 +18,25 @@ inline HostWord to_word(T *p) {
     return static_cast<HostWord>(reinterpret_cast<intptr_t>(p));
 }
 
-// One block in the caller's frame, not cleared: code in word 0, argument k in word k.
-// Returns word 0 as the host left it.
+using Entry = int32_t (*)(ServiceBlock *);
+
+// Fills the caller's block, not cleared first (code in word 0, argument k in word k), and
+// calls the entry with it. For services that answer in words 1 and up: the caller reads them
+// from the block afterwards.
 template <class... Args>
-inline HostWord issue(int32_t (*entry)(ServiceBlock *), int32_t code, Args... args) {
+inline void call(Entry entry, ServiceBlock &block, int32_t code, Args... args) {
     static_assert(sizeof...(Args) <= 13, "a service takes at most 13 words");
-    ServiceBlock block;
     block.word[0] = code;
     int k = 1;
     ((block.word[k++] = to_word(args)), ...);
     entry(&block);
+}
+
+// One block in the caller's frame. Returns word 0 as the host left it.
+template <class... Args>
+inline HostWord issue(Entry entry, int32_t code, Args... args) {
+    ServiceBlock block;
+    call(entry, block, code, args...);
     return block.word[0];
 }
 
@@ -48,5 +57,21 @@ inline void user_void(int32_t code, Args... args) {
 }
 
 }  // namespace zk
+
+// The arguments p1..pn of a plain wrapper (ZK_PARAMS_n in host.h), after the code.
+#define ZK_ARGS_0
+#define ZK_ARGS_1 , p1
+#define ZK_ARGS_2 ZK_ARGS_1, p2
+#define ZK_ARGS_3 ZK_ARGS_2, p3
+#define ZK_ARGS_4 ZK_ARGS_3, p4
+#define ZK_ARGS_5 ZK_ARGS_4, p5
+#define ZK_ARGS_6 ZK_ARGS_5, p6
+#define ZK_ARGS_7 ZK_ARGS_6, p7
+#define ZK_ARGS_8 ZK_ARGS_7, p8
+#define ZK_ARGS_9 ZK_ARGS_8, p9
+#define ZK_ARGS_10 ZK_ARGS_9, p10
+#define ZK_ARGS_11 ZK_ARGS_10, p11
+#define ZK_ARGS_12 ZK_ARGS_11, p12
+#define ZK_ARGS_13 ZK_ARGS_12, p13
 
 #endif

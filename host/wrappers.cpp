@@ -140,20 +140,6 @@ void Lib_user1001(int32_t /*p1*/, int32_t p2) { user_void(1001, p2); }
 
 // ---- The plain wrappers of the codes nothing in the module calls ------------------------
 
-#define ZK_ARGS_0
-#define ZK_ARGS_1 , p1
-#define ZK_ARGS_2 ZK_ARGS_1, p2
-#define ZK_ARGS_3 ZK_ARGS_2, p3
-#define ZK_ARGS_4 ZK_ARGS_3, p4
-#define ZK_ARGS_5 ZK_ARGS_4, p5
-#define ZK_ARGS_6 ZK_ARGS_5, p6
-#define ZK_ARGS_7 ZK_ARGS_6, p7
-#define ZK_ARGS_8 ZK_ARGS_7, p8
-#define ZK_ARGS_9 ZK_ARGS_8, p9
-#define ZK_ARGS_10 ZK_ARGS_9, p10
-#define ZK_ARGS_11 ZK_ARGS_10, p11
-#define ZK_ARGS_12 ZK_ARGS_11, p12
-#define ZK_ARGS_13 ZK_ARGS_12, p13
 #define ZK_CALL_RESULT(code, args) return user_value(code args);
 #define ZK_CALL_NONE(code, args) user_void(code args);
 #define PLAIN_SERVICE(code, n, r) \

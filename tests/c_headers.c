@@ -2,6 +2,7 @@
 #include "app/app.h"
 #include "host/host.h"
 #include "numeric/numeric.h"
+#include "image/image.h"
 #include "screen/screen.h"
 #include "settings/settings.h"
 #include "text/text.h"

@@ -1,5 +1,6 @@
 #include "cli.h"
 
+#include <algorithm>
 #include <charconv>
 #include <functional>
 
@@ -29,6 +30,48 @@ std::string number_into(const std::string &value, int64_t lo, int64_t hi, int64_
     if (to_number(value, lo, hi, out)) return {};
     return std::string(what) + " must be a whole number from " + std::to_string(lo) + " to " +
            std::to_string(hi) + ", not '" + value + "'";
+}
+
+// "0,3,7": memory numbers 0..15, each at most once; "none" for no memory.
+std::string memory_list(const std::string &value, const char *what, std::vector<int> &out) {
+    out.clear();
+    if (value == "none") return {};
+    size_t at = 0;
+    for (;;) {
+        size_t comma = value.find(',', at);
+        std::string item = value.substr(at, comma == std::string::npos ? comma : comma - at);
+        int64_t n;
+        if (!to_number(item, 0, 15, n))
+            return std::string(what) + " takes memory numbers 0 to 15 separated by commas, or " +
+                   "none, not '" + value + "'";
+        if (std::find(out.begin(), out.end(), n) == out.end()) out.push_back(static_cast<int>(n));
+        if (comma == std::string::npos) return {};
+        at = comma + 1;
+    }
+}
+
+// "WxH": the image size, at most the screen's.
+std::string image_size(const std::string &value, ImageOptions &images) {
+    auto x = value.find('x');
+    int64_t w, h;
+    if (x == std::string::npos || !to_number(value.substr(0, x), 1, kScreenWidth, w) ||
+        !to_number(value.substr(x + 1), 1, kScreenHeight, h))
+        return "--image-size must be WxH with W from 1 to " + std::to_string(kScreenWidth) +
+               " and H from 1 to " + std::to_string(kScreenHeight) + ", not '" + value + "'";
+    images.width = static_cast<int>(w);
+    images.height = static_cast<int>(h);
+    return {};
+}
+
+// "N:FILE.pgm": a PGM file for gray memory N.
+std::string gray_image(const std::string &value, ImageOptions &images) {
+    auto colon = value.find(':');
+    int64_t n;
+    if (colon == std::string::npos || colon + 1 == value.size() ||
+        !to_number(value.substr(0, colon), 0, 15, n))
+        return "--gray-image must be N:FILE.pgm with N from 0 to 15, not '" + value + "'";
+    images.gray_images.push_back({static_cast<int>(n), value.substr(colon + 1)});
+    return {};
 }
 
 const std::vector<Option> &options() {
@@ -84,6 +127,12 @@ const std::vector<Option> &options() {
              c.host.max_calls = static_cast<uint64_t>(n);
              return e;
          }},
+        {"--gray-memories", true,
+         [](Command &c, const std::string &v) { return memory_list(v, "--gray-memories", c.host.images.gray); }},
+        {"--binary-memories", true,
+         [](Command &c, const std::string &v) { return memory_list(v, "--binary-memories", c.host.images.binary); }},
+        {"--image-size", true, [](Command &c, const std::string &v) { return image_size(v, c.host.images); }},
+        {"--gray-image", true, [](Command &c, const std::string &v) { return gray_image(v, c.host.images); }},
         {"--scale", true,
          [](Command &c, const std::string &v) {
              int64_t n;
@@ -141,6 +190,8 @@ std::string usage_text() {
            "                [--trace FILE.jsonl] [--lang en|ja] [--host-version N] [--legacy-host]\n"
            "                [--fail-alloc N | N+] [--max-calls N] [--record FILE] [--scale N]\n"
            "                [--shared-pattern BYTE | ramp] [--console-stdout]\n"
+           "                [--gray-memories LIST] [--binary-memories LIST] [--image-size WxH]\n"
+           "                [--gray-image N:FILE.pgm]\n"
            "                [--help] [--version]\n"
            "\n"
            "Runs the parabola-fit application on the substitute host. Without a display a\n"

@@ -43,6 +43,10 @@ int32_t DLL_VexaCallBaseFunction(ServiceBlock *block) {
     return 0;
 }
 
-int32_t DLL_VexaExtendCallBaseFunction(void) { return 0; }
+// Bound for the module, which never calls it: a call is the module's fault, reported.
+int32_t DLL_VexaExtendCallBaseFunction(void) {
+    host().report("the module called DLL_VexaExtendCallBaseFunction, which serves nothing");
+    return 0;
+}
 
 }  // extern "C"

@@ -49,8 +49,9 @@ Host *current_host() { return g_host; }
 void install_host(Host *host) { g_host = host; }
 
 Host::Host(Options o)
-    : options(std::move(o)), language(options.language),
+    : options(std::move(o)), images(options.images), language(options.language),
       shared_area_(new uint8_t[kSharedAreaBytes]()) {
+    address_namers.push_back([this](const void *p) { return images.name_of(p); });
     user_overrides_.resize(1100);
     image_overrides_.resize(1100);
     if (options.fail_alloc) pools.fail_from(options.fail_alloc, options.fail_alloc_after);
@@ -173,14 +174,20 @@ void Host::dispatch(const ServiceTable &table, const char *entry, ServiceBlock &
     const ServiceInfo *info = table.find(code);
     const bool recording = trace_ || on_call;
     Call call;
-    size_t nargs = info ? std::strlen(info->args) : 0;
+    ServiceForm form{};
+    if (info) form = info->form ? info->form(block) : ServiceForm{info->name, info->args};
+    size_t nargs = info ? std::strlen(form.args) : 0;
     if (recording) {
         call.entry = entry;
         call.code = code;
-        if (info) call.name = info->name;
-        call.words.assign(block.word + 1, block.word + 1 + nargs);
-        for (size_t k = 0; k < nargs; ++k)
-            call.args.push_back(show_before(*this, info->args[k], block.word[k + 1]));
+        if (info) call.name = form.name;
+        // A word the host answers was not sent: it is read after the call, never before.
+        for (size_t k = 0; k < nargs; ++k) {
+            bool answered = form.args[k] == 'w';
+            call.words.push_back(answered ? 0 : block.word[k + 1]);
+            call.args.push_back(answered ? TraceValue{}
+                                         : show_before(*this, form.args[k], block.word[k + 1]));
+        }
     }
 
     auto *override = code >= 0 && static_cast<size_t>(code) < overrides.size() && overrides[code]
@@ -197,9 +204,12 @@ void Host::dispatch(const ServiceTable &table, const char *entry, ServiceBlock &
 
     if (!recording) return;
     for (size_t k = 0; k < nargs; ++k)
-        if (info->args[k] == 'o') {
+        if (form.args[k] == 'o') {
             auto *out = reinterpret_cast<int32_t *>(static_cast<intptr_t>(call.words[k]));
             call.args[k] = out ? TraceValue::of(*out) : TraceValue{};
+        } else if (form.args[k] == 'w') {
+            call.words[k] = block.word[k + 1];
+            call.args[k] = TraceValue::of(static_cast<int32_t>(block.word[k + 1]));
         }
     if (!info || info->result == ResultKind::Value)
         call.result = static_cast<int32_t>(block.word[0]);
@@ -221,6 +231,7 @@ void Host::record(Call &&call) {
 
 PointerReport Host::next_report() {
     PointerReport r = pointer;
+    images.compose(screen); // what the operator looks at while the module waits
     if (!source_ || !source_->next(*this, r))
         stop(3, "the script ran out after " + std::to_string(reports) +
                     " pointer reports while the module waits for the pointer");
@@ -243,6 +254,7 @@ void Host::write_leak_report() {
 }
 
 void Host::write_outputs() {
+    images.compose(screen);
     if (!options.screenshot.empty() && !write_png(options.screenshot, screen))
         report("cannot write the screenshot " + options.screenshot + ": " + std::strerror(errno));
     if (!options.dump.empty() && !write_pgm(options.dump, screen))

@@ -11,6 +11,7 @@
 
 #include "../host/service_block.h"
 #include "console.h"
+#include "images.h"
 #include "pools.h"
 #include "screen.h"
 #include "services.h"
@@ -35,6 +36,7 @@ struct Options {
     std::string screenshot, dump, trace; // files written when the run ends
     bool throw_on_stop = false;      // tests: a stop throws Stopped instead of exiting
     bool console_stdout = false;     // console output (563) also on standard output
+    ImageOptions images;             // image size, memories present, PGM files to load
 };
 
 struct PointerReport {
@@ -75,6 +77,7 @@ public:
     Options options;
     Screen screen;
     Pools pools;
+    Images images;
     uint8_t *shared_area() { return shared_area_.get(); }
     const uint8_t *shared_area() const { return shared_area_.get(); }
     void fill_shared_area(int pattern); // kSharedZeroed, 0..255 or kSharedRamp

@@ -186,6 +186,7 @@ ServiceTable make_user_services() {
     bind_pointer_services(t);
     bind_memory_services(t);
     bind_console_services(t);
+    bind_image_memory_services(t);
     return t;
 }
 

@@ -14,8 +14,17 @@ class Host;
 using Handler = void (*)(Host &, ServiceBlock &);
 
 // How the trace shows a word: i int, c char, t text, o out int (the value written back),
-// a address. `args` holds one letter per word 1..n.
+// a address, w a word the host answers in the block (shown as it stands after the call).
+// `args` holds one letter per word 1..n.
 enum class ResultKind : uint8_t { Value, Address, None };
+
+// For a service whose words depend on a selector word (a form or a variant): the name of the
+// wrapper that sends this block and the kinds of its words.
+struct ServiceForm {
+    const char *name;
+    const char *args;
+};
+using FormOf = ServiceForm (*)(const ServiceBlock &);
 
 struct ServiceInfo {
     int32_t code;
@@ -23,6 +32,7 @@ struct ServiceInfo {
     const char *args;
     ResultKind result;
     Handler handler = nullptr;
+    FormOf form = nullptr; // when set, name and args come from it for each block
 };
 
 class ServiceTable {
@@ -68,5 +78,6 @@ void bind_widget_services(ServiceTable &t);
 void bind_pointer_services(ServiceTable &t);
 void bind_memory_services(ServiceTable &t);
 void bind_console_services(ServiceTable &t);
+void bind_image_memory_services(ServiceTable &t);
 
 }  // namespace tolvan

@@ -7,8 +7,10 @@ namespace {
 void language(Host &h, ServiceBlock &b) { answer(b, h.language); }
 void shared_area(Host &h, ServiceBlock &b) { answer_address(b, h.shared_area()); }
 void host_version(Host &h, ServiceBlock &b) { answer(b, h.options.host_version); }
-void width(Host &, ServiceBlock &b) { answer(b, kScreenWidth); }
-void height(Host &, ServiceBlock &b) { answer(b, kScreenHeight); }
+// The older size services answer the image size, which is the screen's unless an option
+// makes it smaller (the newer 326 / 327 always answer the screen's).
+void width(Host &h, ServiceBlock &b) { answer(b, h.images.width()); }
+void height(Host &h, ServiceBlock &b) { answer(b, h.images.height()); }
 void new_width(Host &h, ServiceBlock &b) {
     answer(b, h.options.legacy_host ? SERVICE_UNSUPPORTED : kScreenWidth);
 }

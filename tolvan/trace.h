@@ -25,7 +25,7 @@ struct Call {
     std::string entry;               // "user", "image", "init" or "finish"
     std::optional<int32_t> code;     // absent for the init and finish entries
     std::string name;                // empty for a code the host does not know
-    std::vector<HostWord> words;     // words 1..n as the module sent them
+    std::vector<HostWord> words;     // words 1..n as the module sent them (answered words: after)
     std::vector<TraceValue> args;    // the same, shown by kind (texts decoded, outs read back)
     std::optional<int64_t> result;   // absent for a service without a result
     std::string result_name;         // an address result, by name ("block 3"); 0 stays 0

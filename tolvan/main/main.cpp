@@ -58,6 +58,7 @@ int main(int argc, char **argv) {
         if (!source) return fail(error);
     }
     auto *host = new Host(command.host);
+    if (!load_gray_images(*host, error)) return fail(error);
     host->set_source(source);
     install_host(host);
     module_main();
