@@ -19,9 +19,10 @@ struct Outcome {
     std::string err;
 };
 
-Outcome run_zenthrak(const std::string &args) {
+// Each test names its own files: ctest runs tests side by side.
+Outcome run_zenthrak(const std::string &tag, const std::string &args) {
     fs::create_directories(E2E_OUT);
-    const std::string err = std::string(E2E_OUT) + "/gray_image.err";
+    const std::string err = std::string(E2E_OUT) + "/" + tag + ".err";
     int raw = std::system((std::string(ZENTHRAK_BINARY) + " " + args + " 2>" + err).c_str());
     std::ifstream in(err);
     std::stringstream text;
@@ -51,10 +52,10 @@ TEST(GrayImage, IsShownBeneathTheApplication) {
     std::string image(512 * 480, '\0');
     for (size_t i = 0; i < image.size(); ++i) image[i] = static_cast<char>((i % 512) / 2);
     const std::string pgm = write("ramp.pgm", "P5\n512 480\n255\n" + image);
-    const std::string script = write("idle.script", "idle 1\n");
+    const std::string script = write("shown.script", "idle 1\n");
     const std::string dump = std::string(E2E_OUT) + "/gray_image.pgm";
     fs::remove(dump);
-    Outcome r = run_zenthrak("--script " + script + " --gray-image 0:" + pgm + " --dump " + dump);
+    Outcome r = run_zenthrak("shown", "--script " + script + " --gray-image 0:" + pgm + " --dump " + dump);
     EXPECT_EQ(r.status, 3) << r.err; // the script runs out while the menu waits
     auto px = dump_pixels(dump);
     ASSERT_EQ(px.size(), 512u * 480u);
@@ -66,13 +67,13 @@ TEST(GrayImage, IsShownBeneathTheApplication) {
 
 TEST(GrayImage, ABadFileStopsTheRunWithStatus2AndAMessage) {
     const std::string bad = write("bad.pgm", "P5\n640 480\n255\n");
-    const std::string script = write("idle.script", "idle 1\n");
-    Outcome r = run_zenthrak("--script " + script + " --gray-image 0:" + bad);
+    const std::string script = write("refused.script", "idle 1\n");
+    Outcome r = run_zenthrak("refused", "--script " + script + " --gray-image 0:" + bad);
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.err.find(bad + ": the image is 640 x 480; the image memories are 512 x 480"),
               std::string::npos)
         << r.err;
-    Outcome absent = run_zenthrak("--script " + script + " --gray-image 0:/no/such.pgm");
+    Outcome absent = run_zenthrak("absent", "--script " + script + " --gray-image 0:/no/such.pgm");
     EXPECT_EQ(absent.status, 2);
     EXPECT_NE(absent.err.find("/no/such.pgm: cannot read the image"), std::string::npos);
 }

@@ -2,6 +2,8 @@
 // services, PGM files loaded into them and the options that set them up.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -96,8 +98,9 @@ TEST(HostChannel, AcceptsOnlyChannelsWithAPair) {
 
 // ---- PGM files --------------------------------------------------------------------------------
 
+// Named after the process: other test runs may share the temporary folder.
 std::string write_file(const std::string &name, const std::string &content) {
-    std::string path = testing::TempDir() + name;
+    std::string path = testing::TempDir() + "zenthrak-" + std::to_string(getpid()) + "-" + name;
     std::ofstream(path, std::ios::binary) << content;
     return path;
 }
@@ -115,6 +118,7 @@ TEST(HostPgm, LoadsAnImageScaledToItsMaxval) {
     auto *gray = static_cast<uint8_t *>(Lib_graymemaddr(4)); // made present by the file
     ASSERT_NE(gray, nullptr);
     EXPECT_EQ(std::vector<int>(gray, gray + 6), (std::vector<int>{0, 255, 85, 170, 17, 255}));
+    std::remove(path.c_str());
 }
 
 TEST(HostPgm, RejectsABadFileWithAClearMessage) {
@@ -144,6 +148,7 @@ TEST(HostPgm, RejectsABadFileWithAClearMessage) {
         EXPECT_EQ(error.rfind(path + ": ", 0), 0u) << error;
         EXPECT_NE(error.find(c.message), std::string::npos) << error;
         EXPECT_EQ(static_cast<uint8_t *>(Lib_graymemaddr(0))[0], 0) << c.name; // left alone
+        std::remove(path.c_str());
     }
     tolvan::Options options;
     options.images.gray_images = {{0, testing::TempDir() + "no-such-file.pgm"}};
