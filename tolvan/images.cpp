@@ -182,10 +182,15 @@ bool Images::load_pgm(int n, const std::string &path, std::string &error) {
                 std::to_string(bytes()) + " bytes)";
         return false;
     }
-    for (size_t i = 0; i < bytes(); ++i) {
-        long v = std::min<long>(static_cast<unsigned char>(data[at + i]), maxval);
-        memory[i] = static_cast<uint8_t>((v * 255 + maxval / 2) / maxval);
-    }
+    const auto *pixels = reinterpret_cast<const unsigned char *>(data.data() + at);
+    for (size_t i = 0; i < bytes(); ++i)
+        if (pixels[i] > maxval) {
+            error = path + ": pixel " + std::to_string(i) + " is " + std::to_string(pixels[i]) +
+                    ", above maxval " + std::to_string(maxval);
+            return false;
+        }
+    for (size_t i = 0; i < bytes(); ++i)
+        memory[i] = static_cast<uint8_t>((pixels[i] * 255 + maxval / 2) / maxval);
     return true;
 }
 

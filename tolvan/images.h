@@ -57,7 +57,8 @@ public:
     // "gray memory 3" for an address inside a present memory, else empty (for the trace).
     std::string name_of(const void *address) const;
 
-    // Reads a binary PGM (P5, maxval 1..255, exactly the image size) into gray memory n; on
+    // Reads a binary PGM (P5, maxval 1..255, exactly the image size, no pixel above maxval),
+    // scaled to 0..255, into gray memory n; on
     // a fault returns false with "FILE: what is wrong" in `error` and leaves the memory alone.
     bool load_pgm(int n, const std::string &path, std::string &error);
 

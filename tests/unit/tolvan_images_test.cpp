@@ -110,7 +110,7 @@ TEST(HostPgm, LoadsAnImageScaledToItsMaxval) {
     options.images.width = 3;
     options.images.height = 2;
     std::string path = write_file("good.pgm", std::string("P5\n# a comment\n3 2\n15\n") +
-                                                  std::string("\x00\x0F\x05\x0A\x01\x10", 6));
+                                                  std::string("\x00\x0F\x05\x0A\x01\x0F", 6));
     options.images.gray_images = {{4, path}};
     tolvan::TestHost host(options);
     std::string error;
@@ -133,6 +133,7 @@ TEST(HostPgm, RejectsABadFileWithAClearMessage) {
         {"wide.pgm", "P5\n3 2\n65535\n" + pixels + pixels, "maxval 65535 is not supported"},
         {"zero.pgm", "P5\n3 2\n0\n" + pixels, "maxval 0 is not supported"},
         {"size.pgm", "P5\n2 3\n255\n" + pixels, "the image is 2 x 3; the image memories are 3 x 2"},
+        {"above.pgm", "P5\n3 2\n15\n" + pixels, "pixel 0 is 16, above maxval 15"},
         {"short.pgm", "P5\n3 2\n255\n" + pixels.substr(1), "the pixels end early (5 of 6 bytes)"},
         {"empty.pgm", "", "not a binary PGM image"},
     };
