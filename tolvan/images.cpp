@@ -33,6 +33,17 @@ uint8_t *Images::pixels(std::array<Memory, kImageMemories> &kind, int32_t n) {
 uint8_t *Images::gray(int32_t n) { return pixels(gray_, n); }
 uint8_t *Images::binary(int32_t n) { return pixels(binary_, n); }
 
+uint8_t *Images::hand_out_gray(int32_t n) {
+    uint8_t *p = gray(n);
+    if (p) gray_out_[n] = true;
+    return p;
+}
+uint8_t *Images::hand_out_binary(int32_t n) {
+    uint8_t *p = binary(n);
+    if (p) binary_out_[n] = true;
+    return p;
+}
+
 int Images::present_gray() const {
     return static_cast<int>(std::count_if(gray_.begin(), gray_.end(),
                                           [](const Memory &m) { return !m.empty(); }));
@@ -66,11 +77,13 @@ bool Images::show_binary(int32_t n) {
 // the last time, so the module's own fills of planes 0..5 stay until the image changes.
 void Images::compose(Screen &screen) {
     const uint8_t *g = gray(shown_gray_), *b = binary(shown_binary_);
-    auto unchanged = [this](const uint8_t *now, const Memory &last) {
-        return now ? last.size() == bytes() && std::memcmp(now, last.data(), bytes()) == 0
-                   : last.empty();
+    auto unchanged = [this](const uint8_t *now, bool handed_out, const Memory &last) {
+        if (!now || !handed_out) return true; // nothing shown, or nothing can have written it
+        return std::memcmp(now, last.data(), bytes()) == 0;
     };
-    if (!selection_changed_ && unchanged(g, last_gray_) && unchanged(b, last_binary_)) return;
+    if (!selection_changed_ && unchanged(g, g && gray_out_[shown_gray_], last_gray_) &&
+        unchanged(b, b && binary_out_[shown_binary_], last_binary_))
+        return;
     selection_changed_ = false;
     last_gray_ = g ? Memory(g, g + bytes()) : Memory();
     last_binary_ = b ? Memory(b, b + bytes()) : Memory();
@@ -191,6 +204,7 @@ bool Images::load_pgm(int n, const std::string &path, std::string &error) {
         }
     for (size_t i = 0; i < bytes(); ++i)
         memory[i] = static_cast<uint8_t>((pixels[i] * 255 + maxval / 2) / maxval);
+    selection_changed_ |= n == shown_gray_; // shown at the next look
     return true;
 }
 
@@ -204,8 +218,12 @@ bool load_gray_images(Host &host, std::string &error) {
 
 namespace {
 
-void gray_address(Host &h, ServiceBlock &b) { answer_address(b, h.images.gray(arg(b, 1))); }
-void binary_address(Host &h, ServiceBlock &b) { answer_address(b, h.images.binary(arg(b, 1))); }
+void gray_address(Host &h, ServiceBlock &b) {
+    answer_address(b, h.images.hand_out_gray(arg(b, 1)));
+}
+void binary_address(Host &h, ServiceBlock &b) {
+    answer_address(b, h.images.hand_out_binary(arg(b, 1)));
+}
 
 void show_gray(Host &h, ServiceBlock &b) {
     bool shown = h.images.show_gray(arg(b, 1));

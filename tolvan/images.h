@@ -5,7 +5,9 @@
 //
 // The module writes the memories directly, so the host cannot see a change as it happens;
 // compose() brings the planes up to date and is called whenever the operator may look (each
-// pointer report, the end of the run) and when the selection changes.
+// pointer report, the end of the run) and when the selection changes. Only a memory whose
+// address the module was given can change behind the host's back, so only such a memory is
+// compared with what was shown last: a module that never asks costs nothing per report.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -43,6 +45,10 @@ public:
     // A present memory's pixels; null for an absent one or a number outside 0..15.
     uint8_t *gray(int32_t n);
     uint8_t *binary(int32_t n);
+    // The same, for the module (302 / 303): from then on the module may write the memory, so
+    // compose() compares it with what it last showed.
+    uint8_t *hand_out_gray(int32_t n);
+    uint8_t *hand_out_binary(int32_t n);
     int present_gray() const;   // how many gray memories are present
     int present_binary() const;
     uint32_t gray_mask() const; // bit n set for each present gray memory n
@@ -72,6 +78,7 @@ private:
     static uint8_t *pixels(std::array<Memory, kImageMemories> &kind, int32_t n);
     int width_, height_;
     std::array<Memory, kImageMemories> gray_, binary_;
+    std::array<bool, kImageMemories> gray_out_{}, binary_out_{}; // address given to the module
     int shown_gray_ = -1, shown_binary_ = -1;
     bool selection_changed_ = true;
     Memory last_gray_, last_binary_; // what compose() last showed
