@@ -1,5 +1,6 @@
-// Clearing, copying and products. Every target element starts at 0.0 and takes the terms in
-// ascending k, so results do not depend on how a caller's matrices were made.
+// Clearing, copying and products. Every target element starts at 0.0 and takes its terms in
+// ascending k, summed in double, so every build gives the same bits. The target is written
+// while its sums are formed: it must not share storage with an input.
 #include "numeric.h"
 
 namespace {

@@ -29,7 +29,7 @@ size_t size_class(size_t bytes) { return (bytes + kClassStep - 1) / kClassStep; 
 
 }  // namespace
 
-Pools::Pools() : slots_(8192), free_(size_class(kLargestKept) + 1) {}
+Pools::Pools() : slots_(1024), free_(size_class(kLargestKept) + 1) {}
 
 Pools::~Pools() {
     for (Slot &s : slots_)
