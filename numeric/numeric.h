@@ -4,8 +4,9 @@
  * A Vector is a block of doubles whose length the caller knows. A Matrix is a null-terminated
  * array of row pointers, each row a block of its own; its row count is found by walking the
  * array and its column count is not stored (square operations take it equal to the rows).
- * Every block comes from user service 320 and goes back through 321; whoever allocates a
- * Matrix or Vector releases it. A target must not share storage with an input. */
+ * Every block of a Matrix or Vector comes from user service 320 and goes back through 321
+ * (Lib_matinv's permutation array through 322 / 323); whoever allocates a Matrix or Vector
+ * releases it. A target must not share storage with an input. */
 #ifndef ZENTHRAK_NUMERIC_H
 #define ZENTHRAK_NUMERIC_H
 
