@@ -44,14 +44,12 @@ extern "C" {
 
 #define VEXA_CALL_RESULT(code, args) return vexa_value(code args);
 #define VEXA_CALL_NONE(code, args) vexa_void(code args);
-#define VEXA_PAIR(code, r)                                                       \
-    ZK_RESULT_##r Lib_vexaset##code(int32_t v) {                                 \
-        VEXA_CALL_##r(code, ZK_ARGS_2_OF(int32_t{STORE_FORM}, v))                \
-    }                                                                            \
+#define VEXA_STORE_ARGS , int32_t{STORE_FORM}, v
+#define VEXA_PAIR(code, r)                                                                  \
+    ZK_RESULT_##r Lib_vexaset##code(int32_t v) { VEXA_CALL_##r(code, VEXA_STORE_ARGS) }    \
     int32_t Lib_vexaget##code(void) { return vexa_word(2, code, int32_t{QUERY_FORM}); }
 #define VEXA_SERVICE(code, n, r) \
     ZK_RESULT_##r Lib_vexa##code(ZK_PARAMS_##n) { VEXA_CALL_##r(code, ZK_ARGS_##n) }
-#define ZK_ARGS_2_OF(a, b) , a, b
 #include "vexa_services.def"
 #undef VEXA_PAIR
 #undef VEXA_SERVICE
