@@ -134,6 +134,7 @@ int32_t Lib_vexa214mode2(int32_t a, int32_t b, int32_t c, int32_t d) {
 
 // ---- The information record ---------------------------------------------------------------
 
+// The record starts cleared, so a host that leaves it alone gives 0 rather than stack bytes.
 static int32_t info_word(int k) {
     VexaInfo info = {};
     Lib_vexa399(&info);

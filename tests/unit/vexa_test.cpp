@@ -167,6 +167,16 @@ TEST(ImageWrappers, InfoRoutinesReadWords18To20OfAFreshRecord) {
     EXPECT_EQ(host.codes("image"), (std::vector<int32_t>{399, 399, 399}));
 }
 
+// The record is cleared before the call: a host that fills nothing yields 0, not whatever
+// the stack held.
+TEST(ImageWrappers, InfoRoutinesGiveZeroWhenTheHostFillsNothing) {
+    tolvan::TestHost host;
+    host.answer(399, [](ServiceBlock &) {}, true);
+    EXPECT_EQ(Lib_vexainfoa(), 0);
+    EXPECT_EQ(Lib_vexainfob(), 0);
+    EXPECT_EQ(Lib_vexainfoc(), 0);
+}
+
 TEST(ImageWrappers, AnUnknownAnswerComesBackUnchanged) {
     tolvan::TestHost host;
     host.answer(22, SERVICE_UNSUPPORTED, true);
