@@ -12,18 +12,46 @@ namespace {
 
 constexpr char kLowerDigits[] = "0123456789abcdef";
 constexpr char kUpperDigits[] = "0123456789ABCDEF";
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
 
-// The digits of u, most significant first. Base 8 and 16 take 3 or 4 bits at a time, which
-// shows a negative 32-bit value as its two's-complement pattern.
-void put_digits(TextSink &out, uint64_t u, uint32_t base, bool upper) {
+// Digits from the least significant end, backwards into the end of a small store; returns
+// where they begin. Base 8 and 16 take 3 or 4 bits at a time, which shows a negative 32-bit
+// value as its two's-complement pattern.
+template <class Unsigned>
+char *digits_backwards(char *end, Unsigned u, uint32_t base, bool upper) {
     const char *digits = upper ? kUpperDigits : kLowerDigits;
+    char *p = end;
+    switch (base) {
+        case 16: do *--p = digits[u & 15]; while ((u >>= 4) != 0); break;
+        case 8: do *--p = char('0' + (u & 7)); while ((u >>= 3) != 0); break;
+        default:
+            // Two decimal digits a step from a table of the pairs 00..99.
+            while (u >= 100) {
+                const char *pair = kDigitPairs + 2 * (u % 100);
+                u /= 100;
+                *--p = pair[1];
+                *--p = pair[0];
+            }
+            if (u >= 10) {
+                *--p = kDigitPairs[2 * u + 1];
+                *--p = kDigitPairs[2 * u];
+            } else {
+                *--p = char('0' + u);
+            }
+            break;
+    }
+    return p;
+}
+
+template <class Unsigned>
+void put_digits(TextSink &out, Unsigned u, uint32_t base, bool upper) {
     char store[24];
-    int n = 0;
-    do {
-        store[n++] = digits[u % base];
-        u /= base;
-    } while (u != 0);
-    while (n > 0) out.put(store[--n]);
+    char *end = store + sizeof store;
+    char *begin = digits_backwards(end, u, base, upper);
+    out.write(begin, size_t(end - begin));
 }
 
 void put_text(TextSink &out, const char *text) {
@@ -105,7 +133,10 @@ void fixed_text(TextSink &out, double value, int32_t p, int32_t sign_mode) {
     if (std::fabs(value) + half >= kTwoTo64) return exp_text(out, value, p, sign_mode, false);
     double r = put_sign(out, value, sign_mode) + half;
     uint64_t whole = uint64_t(r);
-    put_digits(out, whole, 10, false);
+    if (whole <= UINT32_MAX)
+        put_digits(out, uint32_t(whole), 10, false);
+    else
+        put_digits(out, whole, 10, false);
     out.put('.');
     put_fraction(out, r - double(whole), p);
     out.finish();

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace zk {
 
@@ -19,6 +20,21 @@ struct TextSink {
             *at++ = c;
             --room;
         }
+    }
+    // n characters of text, or n copies of c, as far as they fit.
+    void write(const char *text, size_t n) {
+        if (n >= room) n = room - 1;
+        room -= n;
+        // Short runs: a loop beats a call. Locals, since a char store may alias the members.
+        char *to = at;
+        for (size_t i = 0; i < n; ++i) to[i] = text[i];
+        at = to + n;
+    }
+    void fill(char c, size_t n) {
+        if (n >= room) n = room - 1;
+        std::memset(at, c, n);
+        at += n;
+        room -= n;
     }
     bool full() const { return room <= 1; }
     void finish() { *at = '\0'; }

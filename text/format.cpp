@@ -33,8 +33,24 @@ void emit_to(bool buffer_mode, char c) {
 
 void emit(char c) { emit_to(lib_engine.buffer_mode, c); }
 
+// Runs of characters: copied at once in buffer mode, one by one to the console.
+void emit_run(const char *text, size_t n) {
+    if (!lib_engine.buffer_mode) {
+        for (size_t i = 0; i < n; ++i) Lib_putchar(text[i]);
+    } else {
+        lib_engine.out.write(text, n);
+    }
+    lib_engine.count += uint32_t(n);
+}
+
 void emit_repeated(char c, int64_t n) {
-    for (; n > 0; --n) emit(c);
+    if (n <= 0) return;
+    if (!lib_engine.buffer_mode) {
+        for (int64_t i = 0; i < n; ++i) Lib_putchar(c);
+    } else {
+        lib_engine.out.fill(c, size_t(n));
+    }
+    lib_engine.count += uint32_t(n);
 }
 
 struct Spec {
@@ -75,11 +91,11 @@ Spec read_spec(const char *&f) {
 
 // The text of a conversion as a field: prefix, fill and sign placed, every character counted.
 void emit_field(const Spec &s, const char *prefix, const char *text, size_t length) {
-    while (*prefix) emit(*prefix++);
+    emit_run(prefix, strlen(prefix));
     const char pad = s.zero ? '0' : ' ';
     const int64_t fill = int64_t(s.width) - int64_t(length);
     if (s.left) {
-        for (size_t i = 0; i < length; ++i) emit(text[i]);
+        emit_run(text, length);
         emit_repeated(pad, fill);
         return;
     }
@@ -88,7 +104,7 @@ void emit_field(const Spec &s, const char *prefix, const char *text, size_t leng
         --length;
     }
     emit_repeated(pad, fill);
-    for (size_t i = 0; i < length; ++i) emit(text[i]);
+    emit_run(text, length);
 }
 
 // Integer, character and string texts are cut by the precision.
@@ -162,17 +178,20 @@ void convert(const Spec &s, char letter) {
 
 // The loop over the format. A format that ends inside a specification ends the output.
 void run() {
-    const char *&f = lib_engine.format;
+    const char *f = lib_engine.format;
     while (*f) {
-        char c = *f++;
-        if (c != '%') {
-            emit(c);
+        if (*f != '%') {
+            const char *literal = f;
+            while (*f && *f != '%') ++f;
+            emit_run(literal, size_t(f - literal));
             continue;
         }
+        ++f;
         Spec s = read_spec(f);
-        if (*f == '\0') return;
+        if (*f == '\0') break;
         convert(s, *f++);
     }
+    lib_engine.format = f;
 }
 
 void start(const char *format, va_list *args, bool buffer_mode, zk::TextSink out) {
