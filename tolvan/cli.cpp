@@ -182,6 +182,10 @@ bool parse_command_line(const std::vector<std::string> &args, Command &command,
         error = "--window and --script cannot be used together";
         return false;
     }
+    if (!command.record.empty() && !command.script.empty()) {
+        error = "--record writes what is done in the window; a script run has nothing to record";
+        return false;
+    }
     return true;
 }
 

@@ -35,7 +35,8 @@ int main(int argc, char **argv) {
     }
     if (command.version) {
         std::cout << "zenthrak 1.0 (host tolvan, version 0x" << std::hex
-                  << command.host.host_version << ")\n";
+                  << command.host.host_version << ")\n"
+                  << (has_window() ? "front ends: script, window\n" : "front ends: script\n");
         return 0;
     }
 

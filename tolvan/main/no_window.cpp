@@ -5,6 +5,8 @@
 
 namespace tolvan {
 
+bool has_window() { return false; }
+
 PointerSource *make_window_source(const Command &command, std::string &error) {
     const char *display = std::getenv("DISPLAY");
     if (command.window || (display && *display))

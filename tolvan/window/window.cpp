@@ -1,0 +1,319 @@
+// The window: the device's screen scaled up, the mouse and keys as the pointer and its two
+// keys. It serves the pointer reports of user service 1006 (and the host's modal waits) and
+// presents the frame when a plane or the cursor changed, at most once a display refresh.
+// Between events it sleeps in SDL_WaitEventTimeout, so a window at rest costs next to nothing.
+#define SDL_MAIN_HANDLED
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <optional>
+
+#include "../front_end.h"
+#include "../output.h"
+#include "../record.h"
+
+namespace tolvan {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// With nothing to do, a report is handed back after this long, so the module's own loop
+// keeps turning (about one script report's worth of ticks).
+constexpr Uint32 kRestMs = 16;
+// One tick of user service 807 is 0.8138 ms.
+constexpr int64_t kNanosecondsPerTick = 813'800;
+constexpr int kArrowStep = 1, kShiftArrowStep = 10;
+
+bool has_display() {
+    auto set = [](const char *name) {
+        const char *v = std::getenv(name);
+        return v && *v;
+    };
+    return set("DISPLAY") || set("WAYLAND_DISPLAY") || set("SDL_VIDEODRIVER");
+}
+
+class WindowSource : public PointerSource {
+public:
+    ~WindowSource() override { close(); }
+    bool open(const Command &command, std::string &error);
+
+    bool next(Host &host, PointerReport &report) override;
+    int32_t ticks(const Host &host) const override;
+    void waiting_for_key(Host &host, bool waiting) override;
+    void finish(Host &host) override;
+
+private:
+    void pump(Host &host, Uint32 wait_ms);
+    void handle(Host &host, const SDL_Event &event);
+    void press(int key, int x, int y);
+    void step_pointer(int dx, int dy);
+    Uint32 rest_ms(const Host &host) const;
+    void present_if_due(Host &host);
+    void show_title(const Host &host);
+    void screenshot(Host &host);
+    void close();
+
+    int to_screen_x(int window_x) const {
+        return std::clamp(window_x / scale_, 0, kScreenWidth - 1);
+    }
+    int to_screen_y(int window_y) const {
+        return std::clamp(window_y / scale_, 0, kScreenHeight - 1);
+    }
+
+    SDL_Window *window_ = nullptr;
+    SDL_Renderer *renderer_ = nullptr;
+    SDL_Texture *texture_ = nullptr;
+    int scale_ = 2;
+    Clock::duration frame_interval_{};
+    Clock::time_point started_ = Clock::now(), last_present_{};
+    uint64_t shown_generation_ = 0;
+    bool shown_once_ = false;
+
+    PointerReport last_;               // the last report handed to the module
+    int x_ = last_.x, y_ = last_.y;    // where the pointer stands now
+    std::deque<PointerReport> presses_; // key presses not yet reported, in order
+    bool closed_ = false, waiting_ = false;
+    int title_language_ = -1;
+    bool title_waiting_ = false;
+
+    std::ofstream record_file_;
+    std::optional<Recorder> recorder_;
+};
+
+bool WindowSource::open(const Command &command, std::string &error) {
+    scale_ = command.scale;
+    if (!command.record.empty()) {
+        record_file_.open(command.record, std::ios::trunc);
+        if (!record_file_) {
+            error = "cannot write the record " + command.record + ": " + std::strerror(errno);
+            return false;
+        }
+        recorder_.emplace(record_file_, last_);
+    }
+    SDL_SetMainReady();
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        error = std::string("cannot open the window: ") + SDL_GetError();
+        return false;
+    }
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    window_ = SDL_CreateWindow("ZENTHRAK", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               kScreenWidth * scale_, kScreenHeight * scale_, 0);
+    if (window_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
+    if (window_ && !renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (renderer_)
+        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB24,
+                                     SDL_TEXTUREACCESS_STREAMING, kScreenWidth, kScreenHeight);
+    if (!texture_) {
+        error = std::string("cannot open the window: ") + SDL_GetError();
+        close();
+        return false;
+    }
+    SDL_DisplayMode mode;
+    int hz = SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate > 0
+                 ? mode.refresh_rate
+                 : 60;
+    frame_interval_ = std::chrono::nanoseconds(1'000'000'000 / hz);
+    return true;
+}
+
+void WindowSource::close() {
+    if (texture_) SDL_DestroyTexture(texture_);
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+    if (window_) SDL_Quit();
+    texture_ = nullptr;
+    renderer_ = nullptr;
+    window_ = nullptr;
+}
+
+// ---- Reports -----------------------------------------------------------------------------
+
+bool WindowSource::next(Host &host, PointerReport &report) {
+    if (!window_) return false; // the run has ended: nothing more will come
+    show_title(host);
+    pump(host, 0);
+    present_if_due(host);
+    bool news = !presses_.empty() || x_ != last_.x || y_ != last_.y;
+    if (!news) {
+        pump(host, rest_ms(host));
+        present_if_due(host);
+    }
+    if (presses_.empty()) {
+        report = {x_, y_, KEY_NONE};
+    } else {
+        report = presses_.front();
+        presses_.pop_front();
+    }
+    last_ = report;
+    if (recorder_) recorder_->take(report);
+    return true;
+}
+
+// Every pending event; with wait_ms, first waits that long for one to come.
+void WindowSource::pump(Host &host, Uint32 wait_ms) {
+    SDL_Event event;
+    if (wait_ms > 0 && SDL_WaitEventTimeout(&event, static_cast<int>(wait_ms)))
+        handle(host, event);
+    while (SDL_PollEvent(&event)) handle(host, event);
+    if (closed_) {
+        if (recorder_) recorder_->note("the window was closed here");
+        host.stop(0, "");
+    }
+}
+
+void WindowSource::handle(Host &host, const SDL_Event &e) {
+    switch (e.type) {
+    case SDL_QUIT: closed_ = true; break;
+    case SDL_WINDOWEVENT:
+        // Uncovered or remapped: what was shown is gone, so show it again.
+        if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SHOWN)
+            shown_once_ = false;
+        break;
+    case SDL_MOUSEMOTION:
+        x_ = to_screen_x(e.motion.x);
+        y_ = to_screen_y(e.motion.y);
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+        if (e.button.button == SDL_BUTTON_LEFT || e.button.button == SDL_BUTTON_RIGHT)
+            press(e.button.button == SDL_BUTTON_LEFT ? KEY_EXECUTE : KEY_CANCEL,
+                  to_screen_x(e.button.x), to_screen_y(e.button.y));
+        break;
+    case SDL_KEYDOWN: {
+        const bool shift = e.key.keysym.mod & KMOD_SHIFT;
+        const int step = shift ? kShiftArrowStep : kArrowStep;
+        switch (e.key.keysym.sym) {
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+        case SDLK_SPACE:
+            if (!e.key.repeat) press(KEY_EXECUTE, x_, y_);
+            break;
+        case SDLK_ESCAPE:
+            if (!e.key.repeat) press(KEY_CANCEL, x_, y_);
+            break;
+        case SDLK_LEFT: step_pointer(-step, 0); break;
+        case SDLK_RIGHT: step_pointer(step, 0); break;
+        case SDLK_UP: step_pointer(0, -step); break;
+        case SDLK_DOWN: step_pointer(0, step); break;
+        case SDLK_F12:
+            if (!e.key.repeat) screenshot(host);
+            break;
+        default: break;
+        }
+        break;
+    }
+    default: break;
+    }
+}
+
+void WindowSource::press(int key, int x, int y) {
+    x_ = x;
+    y_ = y;
+    presses_.push_back({x, y, key});
+}
+
+// The arrow keys: the pointer moves, and the mouse with it, so the two never disagree.
+void WindowSource::step_pointer(int dx, int dy) {
+    x_ = std::clamp(x_ + dx, 0, kScreenWidth - 1);
+    y_ = std::clamp(y_ + dy, 0, kScreenHeight - 1);
+    SDL_WarpMouseInWindow(window_, x_ * scale_ + scale_ / 2, y_ * scale_ + scale_ / 2);
+}
+
+int32_t WindowSource::ticks(const Host &) const {
+    auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - started_);
+    // A running count that wraps like the device's 32-bit counter.
+    return static_cast<int32_t>(static_cast<uint32_t>(ns.count() / kNanosecondsPerTick));
+}
+
+// ---- The frame ---------------------------------------------------------------------------
+
+// How long a rest may last: until the next frame may be shown when one is waiting for it.
+Uint32 WindowSource::rest_ms(const Host &host) const {
+    if (shown_once_ && shown_generation_ == host.screen.generation) return kRestMs;
+    auto due = last_present_ + frame_interval_ - Clock::now();
+    auto ms = std::chrono::ceil<std::chrono::milliseconds>(due).count();
+    return static_cast<Uint32>(std::clamp<int64_t>(ms, 1, kRestMs));
+}
+
+void WindowSource::present_if_due(Host &host) {
+    const Screen &screen = host.screen;
+    if (shown_once_ && shown_generation_ == screen.generation) return;
+    auto now = Clock::now();
+    if (shown_once_ && now - last_present_ < frame_interval_) return;
+    std::vector<uint8_t> rgb = render_rgb(screen);
+    SDL_UpdateTexture(texture_, nullptr, rgb.data(), kScreenWidth * 3);
+    SDL_RenderClear(renderer_);
+    SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+    SDL_RenderPresent(renderer_);
+    // The host draws its own cursor; the system's would only hide it.
+    SDL_ShowCursor(screen.cursor.shown ? SDL_DISABLE : SDL_ENABLE);
+    shown_generation_ = screen.generation;
+    shown_once_ = true;
+    last_present_ = now;
+}
+
+void WindowSource::waiting_for_key(Host &host, bool waiting) {
+    waiting_ = waiting;
+    if (window_) show_title(host);
+}
+
+void WindowSource::show_title(const Host &host) {
+    if (title_language_ == host.language && title_waiting_ == waiting_) return;
+    title_language_ = host.language;
+    title_waiting_ = waiting_;
+    std::string title = std::string("ZENTHRAK - ") + (host.language == 1 ? "Japanese" : "English");
+    if (waiting_) title += " - waiting for a key (click, Enter or Esc)";
+    SDL_SetWindowTitle(window_, title.c_str());
+}
+
+// F12: what the operator sees, into the first free zenthrak-N.png of the working folder.
+void WindowSource::screenshot(Host &host) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::path path;
+    for (int n = 1;; ++n) {
+        path = fs::absolute("zenthrak-" + std::to_string(n) + ".png", ec);
+        if (!fs::exists(path, ec)) break;
+    }
+    if (!write_png(path.string(), host.screen)) {
+        host.report("cannot write the screenshot " + path.string() + ": " + std::strerror(errno));
+        return;
+    }
+    std::cout << "zenthrak: screenshot written to " << path.string() << std::endl;
+    if (recorder_) recorder_->note("screenshot " + path.string());
+}
+
+void WindowSource::finish(Host &) {
+    if (recorder_) {
+        recorder_->finish();
+        recorder_.reset();
+        record_file_.close();
+    }
+    close();
+}
+
+}  // namespace
+
+bool has_window() { return true; }
+
+PointerSource *make_window_source(const Command &command, std::string &error) {
+    if (!has_display()) {
+        error = command.window
+                    ? "--window needs a display and there is none (DISPLAY is not set); "
+                      "run a script with --script FILE"
+                    : "there is no display: a script is needed (--script FILE)";
+        return nullptr;
+    }
+    auto source = std::make_unique<WindowSource>();
+    if (!source->open(command, error)) return nullptr;
+    return source.release();
+}
+
+}  // namespace tolvan
