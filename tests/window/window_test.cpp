@@ -74,11 +74,13 @@ struct Child {
             std::this_thread::sleep_for(20ms);
         return running() ? -1 : status;
     }
+    // Asked to end first, so an X server removes its lock and socket for the next one.
     ~Child() {
-        if (running()) {
-            kill(pid, SIGKILL);
-            waitpid(pid, nullptr, 0);
-        }
+        if (!running()) return;
+        kill(pid, SIGTERM);
+        if (wait(2s) != -1) return;
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
     }
 };
 
@@ -93,10 +95,11 @@ struct Xvfb {
                       "1280x1024x24", "-nolisten", "tcp"},
                      "", {}, "/dev/null", "/dev/null", fds[1]);
         close(fds[1]);
-        char number[32] = {};
-        ssize_t n = read(fds[0], number, sizeof number - 1);
+        // Read the whole line: the server ends if the pipe closes before it wrote all of it.
+        std::string number;
+        for (char c; read(fds[0], &c, 1) == 1 && c != '\n';) number += c;
         close(fds[0]);
-        if (n > 0) display = ":" + std::string(number, number + n - (number[n - 1] == '\n'));
+        if (!number.empty()) display = ":" + number;
     }
 };
 
@@ -141,7 +144,7 @@ protected:
         options.insert(options.begin(), {ZENTHRAK_BINARY, "--window"});
         zenthrak.start(options, x.display, folder, folder / "out.txt", folder / "err.txt");
         window = xdotool("search --sync --onlyvisible --name '^ZENTHRAK'");
-        ASSERT_FALSE(window.empty()) << "no window appeared: " << slurp(folder / "err.txt");
+        ASSERT_FALSE(window.empty()) << "no window appeared on " << x.display << ": " << slurp(folder / "err.txt");
         window = window.substr(0, window.find('\n'));
     }
 

@@ -32,6 +32,12 @@ constexpr Uint32 kRestMs = 16;
 constexpr int64_t kNanosecondsPerTick = 813'800;
 constexpr int kArrowStep = 1, kShiftArrowStep = 10;
 
+std::string title_for(int language, bool waiting) {
+    std::string title = std::string("ZENTHRAK - ") + (language == 1 ? "Japanese" : "English");
+    if (waiting) title += " - waiting for a key (click, Enter or Esc)";
+    return title;
+}
+
 bool has_display() {
     auto set = [](const char *name) {
         const char *v = std::getenv(name);
@@ -104,7 +110,8 @@ bool WindowSource::open(const Command &command, std::string &error) {
         return false;
     }
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-    window_ = SDL_CreateWindow("ZENTHRAK", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+    title_language_ = command.host.language;
+    window_ = SDL_CreateWindow(title_for(title_language_, false).c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                kScreenWidth * scale_, kScreenHeight * scale_, 0);
     if (window_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
     if (window_ && !renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
@@ -268,9 +275,7 @@ void WindowSource::show_title(const Host &host) {
     if (title_language_ == host.language && title_waiting_ == waiting_) return;
     title_language_ = host.language;
     title_waiting_ = waiting_;
-    std::string title = std::string("ZENTHRAK - ") + (host.language == 1 ? "Japanese" : "English");
-    if (waiting_) title += " - waiting for a key (click, Enter or Esc)";
-    SDL_SetWindowTitle(window_, title.c_str());
+    SDL_SetWindowTitle(window_, title_for(host.language, waiting_).c_str());
 }
 
 // F12: what the operator sees, into the first free zenthrak-N.png of the working folder.
