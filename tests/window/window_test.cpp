@@ -3,11 +3,6 @@
 // headless to the same frame.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -23,85 +18,16 @@
 #include <stb/stb_image.h>
 
 #include "script.h"
-#include "x_close.h"
+#include "x_session.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 namespace {
 
+using xsession::Child;
+using xsession::Xvfb;
 constexpr int kWidth = 512, kHeight = 480;
-
-// A child process; killed when it is still running at the end of the scope.
-struct Child {
-    pid_t pid = -1;
-    int status = -1;
-
-    // argv[0] is the program; output and errors go to the files named (when not empty).
-    void start(const std::vector<std::string> &argv, const std::string &display,
-               const fs::path &folder = {}, const fs::path &out = {}, const fs::path &err = {},
-               int keep_fd = -1) {
-        pid = fork();
-        if (pid != 0) return;
-        if (!display.empty()) setenv("DISPLAY", display.c_str(), 1);
-        if (!folder.empty() && chdir(folder.c_str()) != 0) _exit(127);
-        auto redirect = [](const fs::path &file, int fd) {
-            if (file.empty()) return;
-            int f = open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            if (f >= 0) dup2(f, fd);
-        };
-        redirect(out, 1);
-        redirect(err, 2);
-        for (int fd = 3; fd < 256; ++fd)
-            if (fd != keep_fd) close(fd);
-        std::vector<char *> args;
-        for (auto &a : argv) args.push_back(const_cast<char *>(a.c_str()));
-        args.push_back(nullptr);
-        execvp(args[0], args.data());
-        _exit(127);
-    }
-    bool running() {
-        if (pid <= 0 || status != -1) return false;
-        int s;
-        if (waitpid(pid, &s, WNOHANG) != pid) return true;
-        status = WIFEXITED(s) ? WEXITSTATUS(s) : 128 + WTERMSIG(s);
-        return false;
-    }
-    // The exit status, or -1 when it did not end in time.
-    int wait(std::chrono::milliseconds limit) {
-        auto until = std::chrono::steady_clock::now() + limit;
-        while (running() && std::chrono::steady_clock::now() < until)
-            std::this_thread::sleep_for(20ms);
-        return running() ? -1 : status;
-    }
-    // Asked to end first, so an X server removes its lock and socket for the next one.
-    ~Child() {
-        if (!running()) return;
-        kill(pid, SIGTERM);
-        if (wait(2s) != -1) return;
-        kill(pid, SIGKILL);
-        waitpid(pid, nullptr, 0);
-    }
-};
-
-// A private X server on the first free display number (Xvfb picks it and tells us).
-struct Xvfb {
-    Child server;
-    std::string display;
-    Xvfb() {
-        int fds[2];
-        if (pipe(fds) != 0) return;
-        server.start({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
-                      "1280x1024x24", "-nolisten", "tcp"},
-                     "", {}, "/dev/null", "/dev/null", fds[1]);
-        close(fds[1]);
-        // Read the whole line: the server ends if the pipe closes before it wrote all of it.
-        std::string number;
-        for (char c; read(fds[0], &c, 1) == 1 && c != '\n';) number += c;
-        close(fds[0]);
-        if (!number.empty()) display = ":" + number;
-    }
-};
 
 std::string slurp(const fs::path &file) {
     std::ifstream in(file, std::ios::binary);
@@ -164,7 +90,7 @@ protected:
     }
 
     // What the window manager's close button sends.
-    void ask_to_close() { ASSERT_TRUE(send_close_request(x.display, std::stoul(window))); }
+    void ask_to_close() { ASSERT_TRUE(xsession::send_close_request(x.display, std::stoul(window))); }
 
     // The recorded script played headless: its exit status, its dump in replay.pgm.
     int replay() {
@@ -300,6 +226,19 @@ TEST_F(WindowRun, ClosingTheWindowWritesEverythingAskedFor) {
 
     EXPECT_EQ(replay(), 3) << slurp(folder / "replay-err.txt");
     EXPECT_TRUE(planes_of(folder / "replay.pgm") == planes) << "the replay ends on another frame";
+}
+
+}  // namespace
+
+namespace {
+
+// A record that cannot be written is refused before the window opens.
+TEST_F(WindowRun, UnwritableRecordIsRefused) {
+    zenthrak.start({ZENTHRAK_BINARY, "--window", "--record", "no-such-folder/r.script"},
+                   x.display, folder, folder / "out.txt", folder / "err.txt");
+    EXPECT_EQ(zenthrak.wait(10s), 2);
+    EXPECT_EQ(slurp(folder / "err.txt"),
+              "zenthrak: cannot write the record no-such-folder/r.script: No such file or directory\n");
 }
 
 }  // namespace
