@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 
+#include "../damage.h"
 #include "../front_end.h"
 #include "../output.h"
 #include "../record.h"
@@ -63,6 +64,7 @@ private:
     void step_pointer(int dx, int dy);
     Uint32 rest_ms(const Host &host) const;
     void present_if_due(Host &host);
+    SDL_Rect draw_scaled(const std::vector<uint8_t> &rgb, const Rect &r, SDL_Surface *target) const;
     void show_title(const Host &host);
     void screenshot(Host &host);
     void close();
@@ -75,8 +77,7 @@ private:
     }
 
     SDL_Window *window_ = nullptr;
-    SDL_Renderer *renderer_ = nullptr;
-    SDL_Texture *texture_ = nullptr;
+    std::vector<uint8_t> shown_;   // the frame the window shows (RGB, as render_rgb gives it)
     int scale_ = 2;
     Clock::duration frame_interval_{};
     Clock::time_point started_ = Clock::now(), last_present_{};
@@ -109,16 +110,15 @@ bool WindowSource::open(const Command &command, std::string &error) {
         error = std::string("cannot open the window: ") + SDL_GetError();
         return false;
     }
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    // The window's image straight to the X server (shared memory), not through an emulated
+    // graphics processor's threads.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     title_language_ = command.host.language;
     window_ = SDL_CreateWindow(title_for(title_language_, false).c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                kScreenWidth * scale_, kScreenHeight * scale_, 0);
-    if (window_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
-    if (window_ && !renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-    if (renderer_)
-        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB24,
-                                     SDL_TEXTUREACCESS_STREAMING, kScreenWidth, kScreenHeight);
-    if (!texture_) {
+    // Drawn with the processor into the window's own image, and only what changed is sent:
+    // no graphics driver is needed, and without a graphics processor it is far quicker.
+    if (!window_ || !SDL_GetWindowSurface(window_)) {
         error = std::string("cannot open the window: ") + SDL_GetError();
         close();
         return false;
@@ -132,12 +132,8 @@ bool WindowSource::open(const Command &command, std::string &error) {
 }
 
 void WindowSource::close() {
-    if (texture_) SDL_DestroyTexture(texture_);
-    if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
     if (window_) SDL_Quit();
-    texture_ = nullptr;
-    renderer_ = nullptr;
     window_ = nullptr;
 }
 
@@ -249,16 +245,46 @@ Uint32 WindowSource::rest_ms(const Host &host) const {
     return static_cast<Uint32>(std::clamp<int64_t>(ms, 1, kRestMs));
 }
 
+// One area of the frame into the window's image, each pixel a scale × scale block; the area
+// in window pixels.
+SDL_Rect WindowSource::draw_scaled(const std::vector<uint8_t> &rgb, const Rect &r,
+                                   SDL_Surface *target) const {
+    const int bytes = target->format->BytesPerPixel;
+    for (int y = r.y0; y <= r.y1; ++y) {
+        auto *line = static_cast<uint8_t *>(target->pixels) + y * scale_ * target->pitch;
+        for (int x = r.x0; x <= r.x1; ++x) {
+            const uint8_t *p = &rgb[(static_cast<size_t>(y) * kScreenWidth + x) * 3];
+            const Uint32 colour = SDL_MapRGB(target->format, p[0], p[1], p[2]);
+            for (int i = 0; i < scale_; ++i)
+                std::memcpy(line + (x * scale_ + i) * bytes, &colour, bytes);
+        }
+        for (int i = 1; i < scale_; ++i)
+            std::memcpy(line + i * target->pitch + r.x0 * scale_ * bytes,
+                        line + r.x0 * scale_ * bytes, static_cast<size_t>(r.width()) * scale_ * bytes);
+    }
+    return {r.x0 * scale_, r.y0 * scale_, r.width() * scale_, r.height() * scale_};
+}
+
 void WindowSource::present_if_due(Host &host) {
     const Screen &screen = host.screen;
     if (shown_once_ && shown_generation_ == screen.generation) return;
     auto now = Clock::now();
     if (shown_once_ && now - last_present_ < frame_interval_) return;
+    // The window's image is made anew when the window was remapped: ask for it each time.
+    SDL_Surface *target = SDL_GetWindowSurface(window_);
+    // Smaller than asked for (a window manager's doing): drawing would overrun it.
+    if (!target || target->w < kScreenWidth * scale_ || target->h < kScreenHeight * scale_)
+        return;
     std::vector<uint8_t> rgb = render_rgb(screen);
-    SDL_UpdateTexture(texture_, nullptr, rgb.data(), kScreenWidth * 3);
-    SDL_RenderClear(renderer_);
-    SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
-    SDL_RenderPresent(renderer_);
+    std::vector<Rect> areas = shown_once_ ? changed_areas(shown_, rgb)
+                                          : std::vector<Rect>{{0, 0, kScreenWidth - 1,
+                                                               kScreenHeight - 1}};
+    std::vector<SDL_Rect> sent;
+    if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
+    for (const Rect &r : areas) sent.push_back(draw_scaled(rgb, r, target));
+    if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
+    if (!sent.empty()) SDL_UpdateWindowSurfaceRects(window_, sent.data(), static_cast<int>(sent.size()));
+    shown_ = std::move(rgb);
     // The host draws its own cursor; the system's would only hide it.
     SDL_ShowCursor(screen.cursor.shown ? SDL_DISABLE : SDL_ENABLE);
     shown_generation_ = screen.generation;
