@@ -4,8 +4,10 @@
 set -uo pipefail
 zenthrak=$1 out=$2
 mkdir -p "$out"
-if [ -n "${DISPLAY:-}" ] && "$zenthrak" --window --version >/dev/null 2>&1 && [ "${ZENTHRAK_HEADLESS:-0}" != 1 ]; then
-  exec "$zenthrak" --window --screenshot "$out/last.png"
+if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && "$zenthrak" --version | grep -q window && \
+   [ "${ZENTHRAK_HEADLESS:-0}" != 1 ]; then
+  echo "zenthrak: the window opens; what you do is recorded in $out/last.script"
+  exec "$zenthrak" --window --screenshot "$out/last.png" --record "$out/last.script"
 fi
 cd "$out" || exit 1
 "$zenthrak" --script "$OLDPWD/demo/demo.script" --screenshot final.png --dump final.pgm \

@@ -176,8 +176,10 @@ void WindowSource::handle(Host &host, const SDL_Event &e) {
     switch (e.type) {
     case SDL_QUIT: closed_ = true; break;
     case SDL_WINDOWEVENT:
-        // Uncovered or remapped: what was shown is gone, so show it again.
-        if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SHOWN)
+        // Uncovered, remapped or given a new image: what was shown is gone, so show it all.
+        if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
+            e.window.event == SDL_WINDOWEVENT_RESTORED ||
+            e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
             shown_once_ = false;
         break;
     case SDL_MOUSEMOTION:
