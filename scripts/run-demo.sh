@@ -4,7 +4,7 @@
 set -uo pipefail
 zenthrak=$1 out=$2
 mkdir -p "$out"
-if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && "$zenthrak" --version | grep -q window && \
+if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && "$zenthrak" --help | grep -q "has the window" && \
    [ "${ZENTHRAK_HEADLESS:-0}" != 1 ]; then
   echo "zenthrak: the window opens; what you do is recorded in $out/last.script"
   exec "$zenthrak" --window --screenshot "$out/last.png" --record "$out/last.script"

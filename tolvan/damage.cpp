@@ -36,8 +36,8 @@ std::vector<Rect> changed_areas(const std::vector<uint8_t> &before,
         }
         if (in_run) {
             Rect &r = areas.back();
-            r.x0 = std::min(r.x0, first);
-            r.x1 = std::max(r.x1, last);
+            r.x0 = std::min<int64_t>(r.x0, first);
+            r.x1 = std::max<int64_t>(r.x1, last);
             r.y1 = y;
         } else {
             areas.push_back({first, y, last, y});

@@ -30,13 +30,14 @@ int main(int argc, char **argv) {
     if (!parse_command_line({argv + 1, argv + argc}, command, error))
         return fail(error + "\n" + usage_text());
     if (command.help) {
-        std::cout << usage_text();
+        std::cout << usage_text()
+                  << (has_window() ? "This build has the window and the script player.\n"
+                                   : "This build has the script player only (no window).\n");
         return 0;
     }
     if (command.version) {
         std::cout << "zenthrak 1.0 (host tolvan, version 0x" << std::hex
-                  << command.host.host_version << ")\n"
-                  << (has_window() ? "front ends: script, window\n" : "front ends: script\n");
+                  << command.host.host_version << ")\n";
         return 0;
     }
 

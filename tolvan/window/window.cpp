@@ -249,22 +249,26 @@ Uint32 WindowSource::rest_ms(const Host &host) const {
 
 // One area of the frame into the window's image, each pixel a scale × scale block; the area
 // in window pixels.
-SDL_Rect WindowSource::draw_scaled(const std::vector<uint8_t> &rgb, const Rect &r,
+SDL_Rect WindowSource::draw_scaled(const std::vector<uint8_t> &rgb, const Rect &area,
                                    SDL_Surface *target) const {
+    // The area lies on the screen (changed_areas gives no other), so plain ints hold it.
+    const int x0 = static_cast<int>(area.x0), x1 = static_cast<int>(area.x1);
+    const int y0 = static_cast<int>(area.y0), y1 = static_cast<int>(area.y1);
     const int bytes = target->format->BytesPerPixel;
-    for (int y = r.y0; y <= r.y1; ++y) {
+    const size_t row_bytes = static_cast<size_t>(x1 - x0 + 1) * scale_ * bytes;
+    for (int y = y0; y <= y1; ++y) {
         auto *line = static_cast<uint8_t *>(target->pixels) + y * scale_ * target->pitch;
-        for (int x = r.x0; x <= r.x1; ++x) {
+        for (int x = x0; x <= x1; ++x) {
             const uint8_t *p = &rgb[(static_cast<size_t>(y) * kScreenWidth + x) * 3];
             const Uint32 colour = SDL_MapRGB(target->format, p[0], p[1], p[2]);
             for (int i = 0; i < scale_; ++i)
                 std::memcpy(line + (x * scale_ + i) * bytes, &colour, bytes);
         }
         for (int i = 1; i < scale_; ++i)
-            std::memcpy(line + i * target->pitch + r.x0 * scale_ * bytes,
-                        line + r.x0 * scale_ * bytes, static_cast<size_t>(r.width()) * scale_ * bytes);
+            std::memcpy(line + i * target->pitch + x0 * scale_ * bytes, line + x0 * scale_ * bytes,
+                        row_bytes);
     }
-    return {r.x0 * scale_, r.y0 * scale_, r.width() * scale_, r.height() * scale_};
+    return {x0 * scale_, y0 * scale_, (x1 - x0 + 1) * scale_, (y1 - y0 + 1) * scale_};
 }
 
 void WindowSource::present_if_due(Host &host) {
