@@ -41,6 +41,8 @@ TEST(WindowOptions, RefusedWithAMessageAndStatus2) {
         {"--window --scale 1000", kScaleRange},
         {"--window --scale=2x", kScaleRange},
         {"--window --scale", "--scale needs a value"},
+        {"--window --record no-such-folder/r.script",
+         "cannot write no-such-folder/r.script: No such file or directory"},
         {"--script x.script --record r.script",
          "--record writes what is done in the window; a script run has nothing to record"},
 #if ZENTHRAK_HAS_WINDOW

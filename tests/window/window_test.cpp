@@ -229,16 +229,3 @@ TEST_F(WindowRun, ClosingTheWindowWritesEverythingAskedFor) {
 }
 
 }  // namespace
-
-namespace {
-
-// A record that cannot be written is refused before the window opens.
-TEST_F(WindowRun, UnwritableRecordIsRefused) {
-    zenthrak.start({ZENTHRAK_BINARY, "--window", "--record", "no-such-folder/r.script"},
-                   x.display, folder, folder / "out.txt", folder / "err.txt");
-    EXPECT_EQ(zenthrak.wait(10s), 2);
-    EXPECT_EQ(slurp(folder / "err.txt"),
-              "zenthrak: cannot write the record no-such-folder/r.script: No such file or directory\n");
-}
-
-}  // namespace

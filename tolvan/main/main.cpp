@@ -43,7 +43,7 @@ int main(int argc, char **argv) {
 
     // Outputs that could not be written are refused now, before the run, not lost after it.
     for (const std::string *file : {&command.host.screenshot, &command.host.dump,
-                                     &command.host.trace})
+                                     &command.host.trace, &command.record})
         if (!file->empty() && !can_write(*file, error))
             return fail("cannot write " + *file + ": " + error);
 

@@ -76,6 +76,7 @@ private:
         return std::clamp(window_y / scale_, 0, kScreenHeight - 1);
     }
 
+    bool sdl_started_ = false;
     SDL_Window *window_ = nullptr;
     std::vector<uint8_t> shown_;   // the frame the window shows (RGB, as render_rgb gives it)
     int scale_ = 2;
@@ -97,31 +98,35 @@ private:
 
 bool WindowSource::open(const Command &command, std::string &error) {
     scale_ = command.scale;
-    if (!command.record.empty()) {
-        record_file_.open(command.record, std::ios::trunc);
-        if (!record_file_) {
-            error = "cannot write the record " + command.record + ": " + std::strerror(errno);
-            return false;
-        }
-        recorder_.emplace(record_file_, last_);
-    }
     SDL_SetMainReady();
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         error = std::string("cannot open the window: ") + SDL_GetError();
         return false;
     }
+    sdl_started_ = true;
     // The window's image straight to the X server (shared memory), not through an emulated
     // graphics processor's threads.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     title_language_ = command.host.language;
-    window_ = SDL_CreateWindow(title_for(title_language_, false).c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               kScreenWidth * scale_, kScreenHeight * scale_, 0);
+    window_ = SDL_CreateWindow(title_for(title_language_, false).c_str(), SDL_WINDOWPOS_CENTERED,
+                               SDL_WINDOWPOS_CENTERED, kScreenWidth * scale_,
+                               kScreenHeight * scale_, 0);
     // Drawn with the processor into the window's own image, and only what changed is sent:
     // no graphics driver is needed, and without a graphics processor it is far quicker.
     if (!window_ || !SDL_GetWindowSurface(window_)) {
         error = std::string("cannot open the window: ") + SDL_GetError();
         close();
         return false;
+    }
+    // Only once the window is there, so a run that cannot start leaves an old record alone.
+    if (!command.record.empty()) {
+        record_file_.open(command.record, std::ios::trunc);
+        if (!record_file_) {
+            error = "cannot write " + command.record + ": " + std::strerror(errno);
+            close();
+            return false;
+        }
+        recorder_.emplace(record_file_, last_);
     }
     SDL_DisplayMode mode;
     int hz = SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate > 0
@@ -133,8 +138,9 @@ bool WindowSource::open(const Command &command, std::string &error) {
 
 void WindowSource::close() {
     if (window_) SDL_DestroyWindow(window_);
-    if (window_) SDL_Quit();
     window_ = nullptr;
+    if (sdl_started_) SDL_Quit();
+    sdl_started_ = false;
 }
 
 // ---- Reports -----------------------------------------------------------------------------
