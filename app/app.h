@@ -4,6 +4,8 @@
 
 #include <stdint.h>
 
+#include "../numeric/numeric.h"
+
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -32,6 +34,12 @@ typedef struct DotTable {
     int32_t count;
 } DotTable;
 extern DotTable app_dots;
+
+/* The samples handed to the fit: entries 0 to count-1 copied from app_dots at each EXEC. */
+typedef struct FitTable {
+    FitPoint points[DOT_CAPACITY];
+} FitTable;
+extern FitTable app_fit;
 
 /* The application: runs the menu loop until QUIT and returns 0. */
 int32_t app_main(void);

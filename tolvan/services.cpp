@@ -187,6 +187,8 @@ ServiceTable make_user_services() {
     bind_memory_services(t);
     bind_console_services(t);
     bind_image_memory_services(t);
+    bind_area_services(t);
+    bind_dialog_services(t);
     return t;
 }
 

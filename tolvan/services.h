@@ -79,5 +79,7 @@ void bind_pointer_services(ServiceTable &t);
 void bind_memory_services(ServiceTable &t);
 void bind_console_services(ServiceTable &t);
 void bind_image_memory_services(ServiceTable &t);
+void bind_area_services(ServiceTable &t);
+void bind_dialog_services(ServiceTable &t);
 
 }  // namespace tolvan

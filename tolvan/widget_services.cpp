@@ -6,6 +6,7 @@
 #include "font.h"
 
 #include "host.h"
+#include "widgets.h"
 
 namespace tolvan {
 namespace {
@@ -47,16 +48,6 @@ void draw_label(Host &h, ServiceBlock &b) {
     }
 }
 
-int64_t cells_of(std::string_view sjis) {
-    int64_t cells = 0;
-    while (!sjis.empty()) {
-        SjisChar c = next_char(sjis);
-        sjis.remove_prefix(c.bytes);
-        cells += c.cells;
-    }
-    return cells;
-}
-
 // The box: the title, a rule under it, the message; framed. It waits for the execute or the
 // cancel key (the cursor following the pointer meanwhile) and puts back what it covered.
 void message_box(Host &h, ServiceBlock &b) {
@@ -72,9 +63,28 @@ void message_box(Host &h, ServiceBlock &b) {
     s.line(x, y + kCellHeight + 7, box.x1, y + kCellHeight + 7, kTextPlane, true);
     if (message) s.text(x + 8, y + kCellHeight + 11, message);
 
+    wait_for_key(h);
+    s.restore(under);
+}
+
+}  // namespace
+
+int64_t cells_of(std::string_view sjis) {
+    int64_t cells = 0;
+    while (!sjis.empty()) {
+        SjisChar c = next_char(sjis);
+        sjis.remove_prefix(c.bytes);
+        cells += c.cells;
+    }
+    return cells;
+}
+
+PointerReport wait_for_key(Host &h) {
+    Screen &s = h.screen;
     if (h.source()) h.source()->waiting_for_key(h, true);
+    PointerReport r;
     for (;;) {
-        PointerReport r = h.next_report();
+        r = h.next_report();
         if (r.x != s.cursor.x || r.y != s.cursor.y) {
             s.cursor.x = r.x;
             s.cursor.y = r.y;
@@ -83,10 +93,8 @@ void message_box(Host &h, ServiceBlock &b) {
         if (r.key == KEY_EXECUTE || r.key == KEY_CANCEL) break;
     }
     if (h.source()) h.source()->waiting_for_key(h, false);
-    s.restore(under);
+    return r;
 }
-
-}  // namespace
 
 void bind_widget_services(ServiceTable &t) {
     t.bind(1061, text_size);

@@ -1,0 +1,105 @@
+// Short exchanges with the operator: the confirmation button, message boxes, the key wait
+// and the host dialog.
+#include "../host/host.h"
+#include "../host/service_call.h"
+#include "screen.h"
+
+namespace {
+
+constexpr int32_t EXECUTE_KEY = 1, CANCEL_KEY = 2;
+constexpr int32_t BUTTON_ERASED = 0, BUTTON_UP = 1, BUTTON_PRESSED = 2;
+
+bool is_answer_key(int32_t key) { return key == EXECUTE_KEY || key == CANCEL_KEY; }
+
+int32_t text_length(const char *text) {
+    int32_t n = 0;
+    while (text[n]) ++n;
+    return n;
+}
+
+struct Box {
+    int32_t left, top, right, bottom; // every bound inclusive
+    bool holds(int32_t px, int32_t py) const {
+        return left <= px && px <= right && top <= py && py <= bottom;
+    }
+};
+
+// Follows the pointer with the cursor until a key of interest is pressed inside the box.
+int32_t wait_for_press(Box box, int32_t last_x, int32_t last_y) {
+    for (;;) {
+        int32_t px, py;
+        int32_t key = Lib_pointer(&px, &py);
+        if (px != last_x || py != last_y) {
+            Lib_cursormove(px, py);
+            last_x = px;
+            last_y = py;
+        }
+        if (is_answer_key(key) && box.holds(px, py)) return key;
+    }
+}
+
+}  // namespace
+
+extern "C" {
+
+int32_t Lib_confirm(int32_t x, int32_t y, const char *label) {
+    int32_t px, py;
+    Lib_pointerpos(&px, &py);
+    int32_t width = Lib_screenwidth();
+    int32_t height = Lib_screenheight();
+    bool was_hidden = Lib_cursorshown() == 0;
+    if (was_hidden) Lib_cursoron(px, py);
+
+    int32_t bw, bh;
+    Lib_textsize(text_length(label), &bw, &bh);
+    if (x < 0 || x > width - bw || y < 0 || y > height - bh) {
+        if (was_hidden) Lib_cursoroff();
+        return -1;
+    }
+    Box button = {x, y, x + bw, y + bh};
+    Lib_drawlabel(x, y, label, BUTTON_UP);
+    int32_t key = wait_for_press(button, px, py);
+    Lib_drawlabel(x, y, label, BUTTON_PRESSED);
+    Lib_drawlabel(x, y, label, BUTTON_ERASED);
+    if (was_hidden) Lib_cursoroff();
+    return key;
+}
+
+void Lib_errorbox(int32_t x, int32_t y, const char *text) {
+    // "Error" / エラー
+    static const char *const title[2] = {"Error", "\203G\203\211\201["};
+    const char *chosen = Lib_language() == 1 ? title[1] : title[0];
+    zk::user_void(1071, x, y, chosen, text);
+}
+
+int32_t Lib_waitkey(void) {
+    // 継続→実行キー　　終了→取消キー
+    Lib_puttext(1, 30, "\214p\221\261\201\250\216\300\215s\203L\201[\201@\201@"
+                       "\217I\227\271\201\250\216\346\217\301\203L\201[");
+    int32_t px, py;
+    Lib_pointerpos(&px, &py);
+    int32_t key;
+    do {
+        key = Lib_pointer(&px, &py);
+    } while (!is_answer_key(key));
+    Lib_puttext(1, 30, "                                  ");
+    return key;
+}
+
+// When the host will not run the dialog (1040 not 0), there is no answer: -1.
+int32_t Lib_hostdialog(int32_t x, int32_t y, char *text, int32_t value) {
+    int32_t handle = Lib_user1020();
+    Lib_user1030(handle, text);
+    Lib_user1022(handle, 9, 9, value, 0);
+    Lib_user1053(handle, x, y, 5, 5);
+    int32_t result = -1;
+    if (Lib_user1040(handle) == 0) {
+        int32_t scratch[10];
+        result = Lib_user1051(handle, scratch);
+        Lib_user1042(handle);
+    }
+    Lib_user1021(handle);
+    return result;
+}
+
+}  // extern "C"
