@@ -2,7 +2,7 @@
 # make run: the window when there is a display and the build has one, else the demo script
 # played headless, its screenshots written to the output folder.
 set -uo pipefail
-zenthrak=$1 out=$2
+zenthrak=$(realpath "$1") demo=$(realpath demo/demo.script) out=$(realpath -m "$2")
 mkdir -p "$out"
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && "$zenthrak" --help | grep -q "has the window" && \
    [ "${ZENTHRAK_HEADLESS:-0}" != 1 ]; then
@@ -10,9 +10,9 @@ if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && "$zenthrak" --help | grep -q "ha
   exec "$zenthrak" --window --screenshot "$out/last.png" --record "$out/last.script"
 fi
 cd "$out" || exit 1
-"$zenthrak" --script "$OLDPWD/demo/demo.script" --screenshot final.png --dump final.pgm \
+"$zenthrak" --script "$demo" --screenshot final.png --dump final.pgm \
   --trace trace.jsonl
 status=$?
 echo "zenthrak: the demo ended with exit status $status; screenshots in $out/:"
-ls -1 "$OLDPWD/$out"/*.png 2>/dev/null | sed 's/^/  /'
+ls -1 "$out"/*.png 2>/dev/null | sed 's/^/  /'
 exit $status

@@ -84,7 +84,7 @@ public:
     void fill_shared_area(int pattern); // kSharedZeroed, 0..255 or kSharedRamp
     int language;
     Console console;              // the running cursor of console output (563)
-    DialogTable dialogs; // host dialogs open (1020 to 1053)
+    DialogTable dialogs;          // host dialogs open (1020 to 1053)
 
     // ---- Pointer -------------------------------------------------------------------------
     void set_source(PointerSource *source) { source_ = source; }
