@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <sstream>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -106,10 +106,11 @@ Played play(const std::string &script) {
 
 // The numbers of a trace line's argument list.
 std::vector<long> numbers(const std::string &line) {
-    std::smatch m;
     std::vector<long> out;
-    if (!std::regex_search(line, m, std::regex("\"args\":\\[([^\\]]*)\\]"))) return out;
-    std::stringstream s(m[1].str());
+    size_t open = line.find("\"args\":[");
+    if (open == std::string::npos) return out;
+    open += 8;
+    std::stringstream s(line.substr(open, line.find(']', open) - open));
     for (std::string item; std::getline(s, item, ',');) out.push_back(std::stol(item));
     return out;
 }
@@ -131,6 +132,7 @@ struct FailingRun {
     const char *script;
     int dots;
 };
+void PrintTo(const FailingRun &k, std::ostream *os) { *os << k.script; }
 
 class FailingFit : public testing::TestWithParam<FailingRun> {};
 

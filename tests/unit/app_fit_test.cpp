@@ -1,6 +1,7 @@
 // EXEC: the dots again, the fit, the curve or the error line, the confirmation button.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,7 @@ struct FailCase {
     std::vector<Dot> dots;
     bool no_memory;
 };
+void PrintTo(const FailCase &k, std::ostream *os) { *os << k.name; }
 
 class FitFails : public testing::TestWithParam<FailCase> {};
 

@@ -37,6 +37,9 @@ struct SizeCase {
     int32_t x0, y0, x1, y1;
     int64_t bytes;
 };
+void PrintTo(const SizeCase &k, std::ostream *os) {
+    *os << k.x0 << ',' << k.y0 << ',' << k.x1 << ',' << k.y1;
+}
 
 class AreaBytes : public testing::TestWithParam<SizeCase> {};
 
@@ -144,6 +147,7 @@ struct BufferCase {
     int64_t bytes_less; // how much smaller than the size formula the buffer is
     bool saved;
 };
+void PrintTo(const BufferCase &k, std::ostream *os) { *os << k.name; }
 
 class HostSave : public testing::TestWithParam<BufferCase> {};
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,7 @@ struct FitCase {
     int32_t x, y;
     bool fits;
 };
+void PrintTo(const FitCase &k, std::ostream *os) { *os << k.name; }
 
 class ConfirmFit : public testing::TestWithParam<FitCase> {};
 
@@ -71,6 +73,7 @@ struct PressCase {
     int key;
     bool ends;  // the press ends the wait
 };
+void PrintTo(const PressCase &k, std::ostream *os) { *os << k.name; }
 
 class ConfirmPress : public testing::TestWithParam<PressCase> {};
 
@@ -120,6 +123,7 @@ struct CursorCase {
     bool shown_before;
     int32_t x; // 100 fits, 500 does not
 };
+void PrintTo(const CursorCase &k, std::ostream *os) { *os << k.name; }
 
 class ConfirmCursor : public testing::TestWithParam<CursorCase> {};
 
