@@ -95,12 +95,16 @@ bool read_header(const uint8_t *buffer, size_t block_bytes, AreaHeader &h, std::
     return true;
 }
 
+// The bit of pixel column `dx` of a row: leftmost pixel in the high bit.
+size_t byte_of(int64_t dx) { return size_t(dx / 8); }
+uint8_t bit_of(int64_t dx) { return uint8_t(0x80 >> (dx % 8)); }
+
 void pack_rows(const Screen &s, const AreaHeader &h, uint8_t *rows) {
     std::memset(rows, 0, h.row_bytes() * h.rows());
     for (int y = h.rect.y0; y <= h.rect.y1 && !h.rect.empty(); ++y) {
         uint8_t *row = rows + size_t(y - h.rect.y0) * h.row_bytes();
         for (int x = h.rect.x0; x <= h.rect.x1; ++x)
-            if (s.at(x, y) & h.plane) row[(x - h.rect.x0) / 8] |= uint8_t(0x80 >> ((x - h.rect.x0) % 8));
+            if (s.at(x, y) & h.plane) row[byte_of(x - h.rect.x0)] |= bit_of(x - h.rect.x0);
     }
 }
 
@@ -109,7 +113,7 @@ void unpack_rows(Screen &s, const AreaHeader &h, const uint8_t *rows) {
     for (int y = h.rect.y0; y <= h.rect.y1 && !h.rect.empty(); ++y) {
         const uint8_t *row = rows + size_t(y - h.rect.y0) * h.row_bytes();
         for (int x = h.rect.x0; x <= h.rect.x1; ++x)
-            s.plot(x, y, h.plane, (row[(x - h.rect.x0) / 8] & (0x80 >> ((x - h.rect.x0) % 8))) != 0);
+            s.plot(x, y, h.plane, (row[byte_of(x - h.rect.x0)] & bit_of(x - h.rect.x0)) != 0);
     }
 }
 

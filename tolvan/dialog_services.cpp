@@ -71,7 +71,8 @@ void take_down(Screen &s, Dialog &d) {
 
 void open_dialog(Host &h, ServiceBlock &b) {
     DialogTable &t = h.dialogs;
-    if (t.open.size() >= DialogTable::kMaxOpen || t.next_handle == INT32_MAX) return answer(b, kBad);
+    if (t.open.size() >= DialogTable::kMaxOpen || t.next_handle == INT32_MAX)
+        return answer(b, kBad);
     int32_t handle = t.next_handle++;
     t.open.emplace(handle, Dialog{});
     answer(b, handle);

@@ -90,7 +90,8 @@ TEST_F(Areas, PartlyOffTheScreenComesBackWhole) {
 }
 
 TEST_F(Areas, TheFiftyFirstSaveIsRefusedWithTheScreenUntouched) {
-    for (int32_t i = 0; i < SAVED_AREA_SLOTS; ++i) ASSERT_EQ(Lib_savearea(i, 0, i, 0, kTextPlane), i);
+    for (int32_t i = 0; i < SAVED_AREA_SLOTS; ++i)
+        ASSERT_EQ(Lib_savearea(i, 0, i, 0, kTextPlane), i);
     const std::vector<uint8_t> before = frame_of(host);
     host.clear_calls();
     EXPECT_EQ(Lib_savearea(0, 20, 200, 60, kTextPlane), -1);

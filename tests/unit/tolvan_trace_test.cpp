@@ -35,9 +35,10 @@ TEST(TolvanTrace, EachCallAsOneLine) {
          R"({"seq":1,"entry":"user","code":321,"name":"Lib_memfree","args":["block 1"],"result":null})"},
         {"the shared area", [](auto &) { zk::user_address(2); },
          R"({"seq":0,"entry":"user","code":2,"name":"Lib_sharedarea","args":[],"result":"shared area"})"},
+        // (Not host memory: the host refuses to save into it, and answers -1.)
         {"the module's own buffer",
          [](auto &) { zk::user_value(361, 0, 0, 1, 1, 128, static_cast<char *>(buffer)); },
-         R"({"seq":0,"entry":"user","code":361,"name":"Lib_saverect","args":[0,0,1,1,128,"address"],"result":0})"},
+         R"({"seq":0,"entry":"user","code":361,"name":"Lib_saverect","args":[0,0,1,1,128,"address"],"result":-1})"},
         {"out values as the host wrote them",
          [](auto &h) {
              h.queue(7, -8, tolvan::KEY_CANCEL);
