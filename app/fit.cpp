@@ -6,6 +6,7 @@
 #include "app.h"
 
 FitTable app_fit;
+static_assert(sizeof(FitTable) == DOT_CAPACITY * 16, "512 samples of 16 bytes, contiguous");
 
 namespace {
 

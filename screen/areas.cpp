@@ -5,6 +5,7 @@
 #include "screen.h"
 
 SavedAreaTable lib_savedareas;
+static_assert(sizeof(SavedAreaTable) == SAVED_AREA_SLOTS * sizeof(void *), "50 buffer slots");
 
 namespace {
 
