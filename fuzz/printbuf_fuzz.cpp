@@ -54,7 +54,16 @@ struct Spec {
 Spec make_spec(Input &in) {
     Spec s;
     s.text = "%";
-    for (int n = in.byte() % 5; n > 0; --n) s.text += "-#+0"[in.byte() % 4];
+    // Flags may come in any order: one out of the accepted order ends the specification as
+    // its letter, and the rest of it is then plain text.
+    int last_flag = -1;
+    bool flags_broken = false;
+    for (int n = in.byte() % 5; n > 0; --n) {
+        int flag = in.byte() % 4;
+        flags_broken |= flag <= last_flag;
+        last_flag = flag;
+        s.text += "-#+0"[flag];
+    }
     switch (in.byte() % 4) {
         case 1: s.text += digits(in); break;
         case 2: s.text += '*', ++s.stars; break;
@@ -74,6 +83,9 @@ Spec make_spec(Input &in) {
     // Without a size written, an l or h would be read as the size and the next literal
     // character as the letter, which may take another type of argument.
     if (!size && (s.letter == 'l' || s.letter == 'h')) s.text += 'l';
+    // In plain text a '%' letter would open a specification of its own, taking an argument
+    // this input did not pass.
+    if (flags_broken && s.letter == '%') s.letter = 'q';
     if (in.byte() % 16 == 0) s.letter = 0;  // the format ends inside the specification
     if (s.letter) s.text += s.letter;
     return s;

@@ -9,6 +9,6 @@ cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j "$jobs" --target printbuf_fuzz
 corpus=build/fuzz/corpus/printbuf
 mkdir -p "$corpus"
-build/fuzz/printbuf_fuzz -max_total_time="$seconds" -max_len=512 -print_final_stats=1 \
+build/fuzz/printbuf_fuzz -seed=1 -max_total_time="$seconds" -max_len=512 -print_final_stats=1 \
   -artifact_prefix=build/fuzz/ \
   "$corpus" 2>&1 | tail -n 15
