@@ -1,5 +1,6 @@
 // Dot entry: the execute key stores and plots a dot, the cancel key ends once three are set.
 #include "../host/host.h"
+#include "../screen/follow.h"
 #include "../screen/screen.h"
 #include "app.h"
 
@@ -16,15 +17,10 @@ extern "C" void enter_dots(void) {
     Lib_puttext(5, 29, "\216\300\215s\203L\201[      \201F\220\335\222\350"); // 実行キー      ：設定
     Lib_puttext(5, 30, "\203L\203\203\203\223\203Z\203\213\203L\201[\201F\217I\227\271"); // キャンセルキー：終了
     app_dots.count = 0;
-    int32_t last_x = 255, last_y = 239;
+    zk::CursorAt last = {255, 239};
     for (;;) {
         int32_t x, y;
-        int32_t key = Lib_pointer(&x, &y);
-        if (x != last_x || y != last_y) {
-            Lib_cursormove(x, y);
-            last_x = x;
-            last_y = y;
-        }
+        int32_t key = zk::follow_pointer(last, x, y);
         if (key == KEY_EXECUTE) {
             app_dots.dots[app_dots.count] = Dot{x, y};
             Lib_plotdot(x, y, 1);

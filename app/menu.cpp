@@ -1,5 +1,6 @@
 // The main loop and the menu-bar family.
 #include "../host/host.h"
+#include "../screen/follow.h"
 #include "../screen/screen.h"
 #include "app.h"
 
@@ -112,15 +113,11 @@ void show_help(void) {
 int32_t app_main(void) {
     Lib_resetscreen();
     draw_menu();
-    Point last = {START_X, START_Y};
+    zk::CursorAt last = {START_X, START_Y};
     Lib_cursoron(last.x, last.y);
     for (;;) {
         Point p;
-        int32_t key = Lib_pointer(&p.x, &p.y);
-        if (p.x != last.x || p.y != last.y) {
-            Lib_cursormove(p.x, p.y);
-            last = p;
-        }
+        int32_t key = zk::follow_pointer(last, p.x, p.y);
         if (key != KEY_EXECUTE) continue;
         Button button = button_at(p);
         if (button == QUIT) return 0;

@@ -2,6 +2,7 @@
 // and the host dialog.
 #include "../host/host.h"
 #include "../host/service_call.h"
+#include "follow.h"
 #include "screen.h"
 
 namespace {
@@ -25,15 +26,10 @@ struct Box {
 };
 
 // Follows the pointer with the cursor until a key of interest is pressed inside the box.
-int32_t wait_for_press(Box box, int32_t last_x, int32_t last_y) {
+int32_t wait_for_press(Box box, zk::CursorAt last) {
     for (;;) {
         int32_t px, py;
-        int32_t key = Lib_pointer(&px, &py);
-        if (px != last_x || py != last_y) {
-            Lib_cursormove(px, py);
-            last_x = px;
-            last_y = py;
-        }
+        int32_t key = zk::follow_pointer(last, px, py);
         if (is_answer_key(key) && box.holds(px, py)) return key;
     }
 }
@@ -58,7 +54,7 @@ int32_t Lib_confirm(int32_t x, int32_t y, const char *label) {
     }
     Box button = {x, y, x + bw, y + bh};
     Lib_drawlabel(x, y, label, BUTTON_UP);
-    int32_t key = wait_for_press(button, px, py);
+    int32_t key = wait_for_press(button, {px, py});
     Lib_drawlabel(x, y, label, BUTTON_PRESSED);
     Lib_drawlabel(x, y, label, BUTTON_ERASED);
     if (was_hidden) Lib_cursoroff();
