@@ -36,6 +36,14 @@ int32_t query_pair(int32_t code, int32_t *v, int32_t *w) {
     return static_cast<int32_t>(block.word[0]);
 }
 
+// A query form: the host answers the value in word 2, beside the status in word 0.
+int32_t vexa_query(int32_t code, int32_t a, int32_t variant, int32_t *out) {
+    ServiceBlock block;
+    zk::call(DLL_VexaCallBaseFunction, block, code, a, variant);
+    *out = static_cast<int32_t>(block.word[2]);
+    return static_cast<int32_t>(block.word[0]);
+}
+
 }  // namespace
 
 extern "C" {
@@ -75,17 +83,12 @@ int32_t Lib_vexaget6x(void) { return Lib_vexaget6(); }
 // ---- Variant services -----------------------------------------------------------------------
 
 int32_t Lib_vexa311v0(int32_t a, char *out) {
-    ServiceBlock block;
-    zk::call(DLL_VexaCallBaseFunction, block, 311, a, int32_t{VARIANT0});
-    *out = static_cast<char>(block.word[2] & 0xFF);
-    return static_cast<int32_t>(block.word[0]);
+    int32_t value = 0;
+    int32_t status = vexa_query(311, a, VARIANT0, &value);
+    *out = static_cast<char>(value & 0xFF);
+    return status;
 }
-int32_t Lib_vexa311v1(int32_t a, int32_t *out) {
-    ServiceBlock block;
-    zk::call(DLL_VexaCallBaseFunction, block, 311, a, int32_t{VARIANT1});
-    *out = static_cast<int32_t>(block.word[2]);
-    return static_cast<int32_t>(block.word[0]);
-}
+int32_t Lib_vexa311v1(int32_t a, int32_t *out) { return vexa_query(311, a, VARIANT1, out); }
 int32_t Lib_vexa311v2(int32_t a) { return vexa_value(311, a, int32_t{VARIANT2}); }
 int32_t Lib_vexa311v3(int32_t a) { return vexa_value(311, a, int32_t{VARIANT3}); }
 
@@ -93,12 +96,7 @@ int32_t Lib_vexa311v3(int32_t a) { return vexa_value(311, a, int32_t{VARIANT3});
 int32_t Lib_vexa312v0(int32_t a, int32_t b) {
     return vexa_value(312, a, int32_t{VARIANT0}, static_cast<int32_t>(b & 0xFF));
 }
-int32_t Lib_vexa312v1(int32_t a, int32_t *out) {
-    ServiceBlock block;
-    zk::call(DLL_VexaCallBaseFunction, block, 312, a, int32_t{VARIANT1});
-    *out = static_cast<int32_t>(block.word[2]);
-    return static_cast<int32_t>(block.word[0]);
-}
+int32_t Lib_vexa312v1(int32_t a, int32_t *out) { return vexa_query(312, a, VARIANT1, out); }
 int32_t Lib_vexa312v2(int32_t a) { return vexa_value(312, a, int32_t{VARIANT2}); }
 int32_t Lib_vexa312v3(int32_t a) { return vexa_value(312, a, int32_t{VARIANT3}); }
 
