@@ -1,8 +1,10 @@
 // Number to text: integers in base 8, 10 or 16, fixed-point and exponent texts of doubles.
-// Digits are produced from the least significant end into a small store and then written
-// out in reverse.
+// Integer digits are produced from the least significant end, backwards into place. The
+// converters write through a plain pointer with no check a character: only the runs whose
+// length the precision sets can be long, and those are measured once.
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "engine.h"
 #include "text.h"
@@ -17,67 +19,76 @@ constexpr char kDigitPairs[] =
     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
     "8081828384858687888990919293949596979899";
 
-// Digits from the least significant end, backwards into the end of a small store; returns
-// where they begin. Base 8 and 16 take 3 or 4 bits at a time, which shows a negative 32-bit
-// value as its two's-complement pattern.
+// Decimal digits backwards before `end`, two a step from the table of the pairs 00..99.
 template <class Unsigned>
-char *digits_backwards(char *end, Unsigned u, uint32_t base, bool upper) {
-    const char *digits = upper ? kUpperDigits : kLowerDigits;
+char *decimal_backwards(char *end, Unsigned u) {
     char *p = end;
-    switch (base) {
-        case 16: do *--p = digits[u & 15]; while ((u >>= 4) != 0); break;
-        case 8: do *--p = char('0' + (u & 7)); while ((u >>= 3) != 0); break;
-        default:
-            // Two decimal digits a step from a table of the pairs 00..99.
-            while (u >= 100) {
-                const char *pair = kDigitPairs + 2 * (u % 100);
-                u /= 100;
-                *--p = pair[1];
-                *--p = pair[0];
-            }
-            if (u >= 10) {
-                *--p = kDigitPairs[2 * u + 1];
-                *--p = kDigitPairs[2 * u];
-            } else {
-                *--p = char('0' + u);
-            }
-            break;
+    while (u >= 100) {
+        const char *pair = kDigitPairs + 2 * (u % 100);
+        u /= 100;
+        p -= 2;
+        p[0] = pair[0];
+        p[1] = pair[1];
+    }
+    if (u >= 10) {
+        p -= 2;
+        p[0] = kDigitPairs[2 * u];
+        p[1] = kDigitPairs[2 * u + 1];
+    } else {
+        *--p = char('0' + u);
     }
     return p;
 }
 
-template <class Unsigned>
-void put_digits(TextSink &out, Unsigned u, uint32_t base, bool upper) {
-    char store[24];
-    char *end = store + sizeof store;
-    char *begin = digits_backwards(end, u, base, upper);
-    out.write(begin, size_t(end - begin));
+// Digits of u backwards before `end`; returns where they begin. Base 8 and 16 take 3 or 4
+// bits at a time, which shows a negative 32-bit value as its two's-complement pattern.
+char *digits_backwards(char *end, uint32_t u, uint32_t base, bool upper) {
+    char *p = end;
+    if (base == 16) {
+        const char *digits = upper ? kUpperDigits : kLowerDigits;
+        do *--p = digits[u & 15]; while ((u >>= 4) != 0);
+    } else if (base == 8) {
+        do *--p = char('0' + (u & 7)); while ((u >>= 3) != 0);
+    } else {
+        p = decimal_backwards(end, u);
+    }
+    return p;
 }
 
-void put_text(TextSink &out, const char *text) {
-    while (*text) out.put(*text++);
+// Decimal digits of u from `at` on; returns their end.
+template <class Unsigned>
+char *put_decimal(char *at, Unsigned u) {
+    char store[20];
+    char *end = store + sizeof store;
+    char *begin = decimal_backwards(end, u);
+    size_t n = size_t(end - begin);
+    std::memcpy(at, begin, n);
+    return at + n;
+}
+
+char *put_text(char *at, const char *text) {
+    while (*text) *at++ = *text++;
+    return at;
 }
 
 // The sign of a fixed or exponent text: '+' in sign mode 2 (also for zero), '-' for a value
 // below zero whatever the mode. Returns the magnitude.
-double put_sign(TextSink &out, double value, int32_t sign_mode) {
+double put_sign(char *&at, double value, int32_t sign_mode) {
     if (value < 0) {
-        out.put('-');
+        *at++ = '-';
         return -value;
     }
-    if (sign_mode == 2) out.put('+');
+    if (sign_mode == 2) *at++ = '+';
     return value;
 }
 
-// Infinities and values that are not a number, in words, after their sign.
-bool put_special(TextSink &out, double value, int32_t sign_mode, bool upper) {
-    if (std::isfinite(value)) return false;
-    put_sign(out, std::isnan(value) ? 0.0 : value, sign_mode);
-    if (std::isnan(value))
-        put_text(out, upper ? "NAN" : "nan");
-    else
-        put_text(out, upper ? "INF" : "inf");
-    return true;
+// Infinities and values that are not a number, in words, after their sign; nullptr for a
+// finite value.
+char *put_special(char *at, double value, int32_t sign_mode, bool upper) {
+    if (std::isfinite(value)) return nullptr;
+    put_sign(at, std::isnan(value) ? 0.0 : value, sign_mode);
+    if (std::isnan(value)) return put_text(at, upper ? "NAN" : "nan");
+    return put_text(at, upper ? "INF" : "inf");
 }
 
 // 10^-p: literals for the usual precisions, pow for the rest.
@@ -91,22 +102,41 @@ double tenth_power(int32_t p) {
 
 int32_t default_precision(int32_t p) { return p < 0 ? 6 : p; }
 
-// Fraction digits: each step takes the next digit from the front of f (0 <= f < 1).
-void put_fraction(TextSink &out, double f, int32_t p) {
-    for (int32_t i = 0; i < p && !out.full(); ++i) {
+// How many of the p characters of a run fit before `keep` characters stand from `start` on.
+size_t run_length(const char *start, const char *at, size_t keep, int32_t p) {
+    size_t used = size_t(at - start);
+    size_t left = used < keep ? keep - used : 0;
+    return size_t(p) < left ? size_t(p) : left;
+}
+
+// n fraction digits: each step takes the next digit from the front of f (0 <= f < 1).
+char *put_fraction(char *at, double f, size_t n) {
+    for (size_t i = 0; i < n; ++i) {
         f *= 10;
         int digit = int(f);
-        out.put(char('0' + digit));
+        at[i] = char('0' + digit);
         f -= digit;
     }
+    return at + n;
+}
+
+// The exponent letter, its sign and at least two digits.
+char *put_exponent(char *at, int32_t e, char letter) {
+    *at++ = letter;
+    *at++ = e < 0 ? '-' : '+';
+    int32_t x = e < 0 ? -e : e;
+    if (x >= 100) *at++ = char('0' + x / 100);
+    at[0] = kDigitPairs[2 * (x % 100)];
+    at[1] = kDigitPairs[2 * (x % 100) + 1];
+    return at + 2;
 }
 
 constexpr double kTwoTo64 = 18446744073709551616.0;
 
 }  // namespace
 
-void int_text(TextSink &out, int32_t value, int32_t base, int32_t sign_mode, bool long_size,
-              bool upper) {
+char *int_text_before(char *end, int32_t value, int32_t base, int32_t sign_mode,
+                      bool long_size, bool upper) {
     uint32_t radix = base == 8 || base == 16 ? uint32_t(base) : 10u;
     uint32_t u = uint32_t(value);
     // A signed 16-bit conversion shows a negative value whole; every other 16-bit one shows
@@ -116,35 +146,32 @@ void int_text(TextSink &out, int32_t value, int32_t base, int32_t sign_mode, boo
         u = 0u - u;
     else if (!long_size)
         u &= 0xFFFFu;
+    char *begin = digits_backwards(end, u, radix, upper);
     if (negative)
-        out.put('-');
+        *--begin = '-';
     else if (sign_mode == 2 && value > 0)
-        out.put('+');
-    put_digits(out, u, radix, upper);
-    out.finish();
+        *--begin = '+';
+    return begin;
 }
 
-void fixed_text(TextSink &out, double value, int32_t p, int32_t sign_mode) {
+char *fixed_text(char *to, size_t keep, double value, int32_t p, int32_t sign_mode) {
     p = default_precision(p);
-    if (put_special(out, value, sign_mode, false)) return out.finish();
+    if (char *end = put_special(to, value, sign_mode, false)) return end;
     double half = 0.5 * tenth_power(p);
     // An integer part beyond 64 bits has more digits than a double carries: such a value is
     // shown in the exponent form instead.
-    if (std::fabs(value) + half >= kTwoTo64) return exp_text(out, value, p, sign_mode, false);
-    double r = put_sign(out, value, sign_mode) + half;
+    if (std::fabs(value) + half >= kTwoTo64) return exp_text(to, keep, value, p, sign_mode, false);
+    char *at = to;
+    double r = put_sign(at, value, sign_mode) + half;
     uint64_t whole = uint64_t(r);
-    if (whole <= UINT32_MAX)
-        put_digits(out, uint32_t(whole), 10, false);
-    else
-        put_digits(out, whole, 10, false);
-    out.put('.');
-    put_fraction(out, r - double(whole), p);
-    out.finish();
+    at = whole <= UINT32_MAX ? put_decimal(at, uint32_t(whole)) : put_decimal(at, whole);
+    *at++ = '.';
+    return put_fraction(at, r - double(whole), run_length(to, at, keep, p));
 }
 
-void exp_text(TextSink &out, double value, int32_t p, int32_t sign_mode, bool upper) {
+char *exp_text(char *to, size_t keep, double value, int32_t p, int32_t sign_mode, bool upper) {
     p = default_precision(p);
-    if (put_special(out, value, sign_mode, upper)) return out.finish();
+    if (char *end = put_special(to, value, sign_mode, upper)) return end;
     double a = std::fabs(value);
     int32_t e = 0;
     double m = 0.0;
@@ -159,54 +186,47 @@ void exp_text(TextSink &out, double value, int32_t p, int32_t sign_mode, bool up
         ++e;
     }
     const char letter = upper ? 'E' : 'e';
+    char *at = to;
     if (e > 308 || e < -308) {  // no exponent of three digits: asterisks, the sign dropped
-        out.put('*');
-        out.put('.');
-        for (int32_t i = 0; i < p && !out.full(); ++i) out.put('*');
-        out.put(letter);
-        put_text(out, "***");
-        return out.finish();
+        *at++ = '*';
+        *at++ = '.';
+        size_t n = run_length(to, at, keep, p);
+        std::memset(at, '*', n);
+        at += n;
+        *at++ = letter;
+        return put_text(at, "***");
     }
-    put_sign(out, value, sign_mode);
+    put_sign(at, value, sign_mode);
     int lead = int(m);
-    out.put(char('0' + lead));
-    out.put('.');
-    put_fraction(out, m - lead, p);
-    out.put(letter);
-    out.put(e < 0 ? '-' : '+');
-    int32_t x = e < 0 ? -e : e;
-    if (x >= 100) out.put(char('0' + x / 100));
-    out.put(char('0' + x / 10 % 10));
-    out.put(char('0' + x % 10));
-    out.finish();
+    *at++ = char('0' + lead);
+    *at++ = '.';
+    at = put_fraction(at, m - lead, run_length(to, at, keep, p));
+    return put_exponent(at, e, letter);
 }
 
 }  // namespace zk
 
-namespace {
-// The public converters write into a buffer the caller sizes.
-zk::TextSink caller_buffer(char *buffer) { return {buffer, SIZE_MAX}; }
-}  // namespace
-
 extern "C" {
 
 char *Lib_fixedtext(double value, char *buffer, int32_t p, int32_t sign_mode) {
-    auto out = caller_buffer(buffer);
-    zk::fixed_text(out, value, p, sign_mode);
+    *zk::fixed_text(buffer, SIZE_MAX, value, p, sign_mode) = '\0';
     return buffer;
 }
 
 char *Lib_exptext(double value, char *buffer, int32_t p, int32_t sign_mode, int32_t upper) {
-    auto out = caller_buffer(buffer);
-    zk::exp_text(out, value, p, sign_mode, upper != 0);
+    *zk::exp_text(buffer, SIZE_MAX, value, p, sign_mode, upper != 0) = '\0';
     return buffer;
 }
 
 char *Lib_inttext(int32_t value, char *buffer, int32_t base, int32_t sign_mode,
                   int32_t long_flag, int32_t upper) {
-    auto out = caller_buffer(buffer);
-    zk::int_text(out, value, base, sign_mode, long_flag != 0, upper != 0);
-    return out.at;
+    char store[16];
+    char *end = store + sizeof store;
+    char *begin = zk::int_text_before(end, value, base, sign_mode, long_flag != 0, upper != 0);
+    size_t n = size_t(end - begin);
+    std::memcpy(buffer, begin, n);
+    buffer[n] = '\0';
+    return buffer + n;
 }
 
 }  // extern "C"

@@ -1,5 +1,5 @@
-// The formatted-output engine: one loop over the format, each conversion's text built in the
-// 80-byte scratch and written out as a field through one sink.
+// The formatted-output engine: one loop over the format, each conversion's text built in an
+// 80-byte scratch (or taken where it stands, for strings) and written out as a field.
 #include <cstdarg>
 #include <cstring>
 
@@ -10,47 +10,68 @@
 
 namespace {
 
-enum { SCRATCH_BYTES = 80 };
+enum { SCRATCH_BYTES = 80 };  // a conversion's text and its terminator
 
-// The engine's state: one set for the whole module, set up afresh by every print call.
+// Where the characters of a print call go, and how many there have been.
+struct Target {
+    char *at;        // buffer mode: the next byte
+    size_t room;     // bytes left there, the terminator's included; SIZE_MAX when the caller
+                     // vouches. The last byte is kept for the terminator, so a text longer
+                     // than its buffer is cut at the buffer's end.
+    bool console;    // console mode: every character to user service 563
+    uint32_t count;  // characters emitted (wraps like the 32-bit count it is)
+};
+
+// The engine's state: one set for the whole module. A print call works on a copy in locals,
+// which the compiler can keep in registers (a store of a character may alias anything in
+// memory), and leaves it here at the end for Lib_emitchar.
 struct Engine {
     const char *format;  // the next character of the format
-    va_list *args;       // the next argument
-    zk::TextSink out;    // buffer mode: where the next character goes
-    bool buffer_mode;
-    uint32_t count;      // characters emitted (wraps like the 32-bit count it is)
-    char scratch[SCRATCH_BYTES];
+    Target target;
 };
 Engine lib_engine;
 
-void emit_to(bool buffer_mode, char c) {
-    if (buffer_mode)
-        lib_engine.out.put(c);
-    else
+void put_to_buffer(Target &t, char c) {
+    if (t.room > 1) {
+        *t.at++ = c;
+        --t.room;
+    }
+}
+
+void emit(Target &t, char c) {
+    if (t.console)
         Lib_putchar(c);
-    ++lib_engine.count;
+    else
+        put_to_buffer(t, c);
+    ++t.count;
 }
 
-void emit(char c) { emit_to(lib_engine.buffer_mode, c); }
-
-// Runs of characters: copied at once in buffer mode, one by one to the console.
-void emit_run(const char *text, size_t n) {
-    if (!lib_engine.buffer_mode) {
+// A run of characters: copied at once in buffer mode, one by one to the console.
+void emit_run(Target &t, const char *text, size_t n) {
+    t.count += uint32_t(n);
+    if (t.console) {
         for (size_t i = 0; i < n; ++i) Lib_putchar(text[i]);
-    } else {
-        lib_engine.out.write(text, n);
+        return;
     }
-    lib_engine.count += uint32_t(n);
+    if (n >= t.room) n = t.room - 1;
+    t.room -= n;
+    // Runs are short: a plain loop beats a call of memcpy.
+    char *to = t.at;
+    for (size_t i = 0; i < n; ++i) to[i] = text[i];
+    t.at = to + n;
 }
 
-void emit_repeated(char c, int64_t n) {
+void emit_repeated(Target &t, char c, int64_t n) {
     if (n <= 0) return;
-    if (!lib_engine.buffer_mode) {
+    t.count += uint32_t(n);
+    if (t.console) {
         for (int64_t i = 0; i < n; ++i) Lib_putchar(c);
-    } else {
-        lib_engine.out.fill(c, size_t(n));
+        return;
     }
-    lib_engine.count += uint32_t(n);
+    size_t k = size_t(n) >= t.room ? t.room - 1 : size_t(n);
+    std::memset(t.at, c, k);
+    t.at += k;
+    t.room -= k;
 }
 
 struct Spec {
@@ -72,39 +93,47 @@ int32_t read_number(const char *&f) {
 
 // Flags in their one accepted order, width, precision and size. Leaves the format cursor
 // on the conversion letter (or on the terminating zero).
-Spec read_spec(const char *&f) {
+Spec read_spec(const char *&f, va_list *args) {
     Spec s;
     if (*f == '-') s.left = true, ++f;
     if (*f == '#') s.alternate = true, ++f;
     if (*f == '+') s.plus = true, ++f;
     if (*f == '0') s.zero = true, ++f;
     if (*f >= '0' && *f <= '9') s.width = read_number(f);
-    if (*f == '*') s.width = va_arg(*lib_engine.args, int), ++f;
+    if (*f == '*') s.width = va_arg(*args, int), ++f;
     if (*f == '.') {
         ++f;
         s.precision = read_number(f);
-        if (*f == '*') s.precision = va_arg(*lib_engine.args, int), ++f;
+        if (*f == '*') s.precision = va_arg(*args, int), ++f;
     }
     if (*f == 'l' || *f == 'h') s.long_size = *f++ == 'l';
     return s;
 }
 
-// The text of a conversion as a field: prefix, fill and sign placed, every character counted.
-void emit_field(const Spec &s, const char *prefix, const char *text, size_t length) {
-    emit_run(prefix, strlen(prefix));
+// The text of one conversion: a prefix (of '#') that the width does not cover, then the text.
+struct Field {
+    const char *prefix;
+    size_t prefix_length;
+    const char *text;
+    size_t length;
+};
+
+// A field: prefix, fill and sign placed, every character counted.
+void emit_field(Target &t, const Spec &s, Field field) {
+    emit_run(t, field.prefix, field.prefix_length);
     const char pad = s.zero ? '0' : ' ';
-    const int64_t fill = int64_t(s.width) - int64_t(length);
+    const int64_t fill = int64_t(s.width) - int64_t(field.length);
     if (s.left) {
-        emit_run(text, length);
-        emit_repeated(pad, fill);
+        emit_run(t, field.text, field.length);
+        emit_repeated(t, pad, fill);
         return;
     }
-    if (s.zero && length > 0 && (text[0] == '-' || text[0] == '+')) {
-        emit(*text++);
-        --length;
+    if (s.zero && field.length > 0 && (field.text[0] == '-' || field.text[0] == '+')) {
+        emit(t, *field.text++);
+        --field.length;
     }
-    emit_repeated(pad, fill);
-    emit_run(text, length);
+    emit_repeated(t, pad, fill);
+    emit_run(t, field.text, field.length);
 }
 
 // Integer, character and string texts are cut by the precision.
@@ -112,101 +141,118 @@ size_t cut(const Spec &s, size_t length) {
     return s.precision >= 0 && size_t(s.precision) < length ? size_t(s.precision) : length;
 }
 
-zk::TextSink scratch() { return {lib_engine.scratch, SCRATCH_BYTES}; }
+// The scratch a conversion's text is built in, with room behind it for what follows a run
+// cut at its end (the converters' slack), which is cut off in turn.
+struct Scratch {
+    char text[SCRATCH_BYTES + zk::kKeepSlack];
+};
+constexpr size_t kKeep = SCRATCH_BYTES - 1;
 
-void convert_integer(const Spec &s, char letter) {
-    int32_t value = va_arg(*lib_engine.args, int);
+Field text_field(const char *text, size_t length) { return {"", 0, text, length}; }
+
+Field convert_integer(const Spec &s, char letter, va_list *args, Scratch &scratch) {
+    int32_t value = va_arg(*args, int);
     int32_t base = 10, sign_mode = 0;
     const char *prefix = "";
     switch (letter) {
         case 'd': sign_mode = s.plus ? 2 : 1; break;
-        case 'o': base = 8, prefix = s.alternate ? "0" : ""; break;
-        case 'x': base = 16, prefix = s.alternate ? "0x" : ""; break;
-        case 'X': base = 16, prefix = s.alternate ? "0X" : ""; break;
+        case 'o': base = 8, prefix = "0"; break;
+        case 'x': base = 16, prefix = "0x"; break;
+        case 'X': base = 16, prefix = "0X"; break;
         default: break;  // 'u'
     }
-    auto out = scratch();
-    zk::int_text(out, value, base, sign_mode, s.long_size, letter == 'X');
-    emit_field(s, prefix, lib_engine.scratch, cut(s, size_t(out.at - lib_engine.scratch)));
+    char *end = scratch.text + SCRATCH_BYTES;
+    char *begin = zk::int_text_before(end, value, base, sign_mode, s.long_size, letter == 'X');
+    size_t prefix_length = s.alternate ? std::strlen(prefix) : 0;
+    return {prefix, prefix_length, begin, cut(s, size_t(end - begin))};
 }
 
-void convert_char(const Spec &s) {
-    char c = char(va_arg(*lib_engine.args, int));
-    lib_engine.scratch[0] = c;
-    lib_engine.scratch[1] = '\0';
-    emit_field(s, "", lib_engine.scratch, cut(s, c != '\0' ? 1 : 0));
+Field convert_char(const Spec &s, va_list *args, Scratch &scratch) {
+    char c = char(va_arg(*args, int));
+    scratch.text[0] = c;
+    return text_field(scratch.text, cut(s, c != '\0' ? 1 : 0));
 }
 
-void convert_string(const Spec &s) {
-    const char *text = va_arg(*lib_engine.args, const char *);
+Field convert_string(const Spec &s, va_list *args) {
+    const char *text = va_arg(*args, const char *);
     // With a precision no byte past it is read: the text need not be terminated there.
     size_t length = s.precision >= 0 ? strnlen(text, size_t(s.precision)) : strlen(text);
-    emit_field(s, "", text, length);
+    return text_field(text, length);
 }
 
-void convert_double(const Spec &s, char letter) {
-    double value = va_arg(*lib_engine.args, double);
+// The length of a converter's text in the scratch, cut where the scratch ends.
+size_t kept(const Scratch &scratch, const char *end) {
+    size_t n = size_t(end - scratch.text);
+    return n < kKeep ? n : kKeep;
+}
+
+Field convert_double(const Spec &s, char letter, va_list *args, Scratch &scratch) {
+    double value = va_arg(*args, double);
     int32_t sign_mode = s.plus ? 2 : 1;
-    auto out = scratch();
+    char *text = scratch.text;
+    size_t length;
     if (letter == 'e' || letter == 'E') {
-        zk::exp_text(out, value, s.precision, sign_mode, letter == 'E');
+        length = kept(scratch, zk::exp_text(text, kKeep, value, s.precision, sign_mode,
+                                            letter == 'E'));
     } else {
-        zk::fixed_text(out, value, s.precision, sign_mode);
+        length = kept(scratch, zk::fixed_text(text, kKeep, value, s.precision, sign_mode));
         // %g: the fixed text unless it is longer than the precision as written plus 7.
         bool general = letter == 'g' || letter == 'G';
-        if (general && out.at - lib_engine.scratch > int64_t(s.precision) + 7) {
-            out = scratch();
-            zk::exp_text(out, value, s.precision, sign_mode, letter == 'G');
-        }
+        if (general && int64_t(length) > int64_t(s.precision) + 7)
+            length = kept(scratch, zk::exp_text(text, kKeep, value, s.precision, sign_mode,
+                                                letter == 'G'));
     }
-    emit_field(s, "", lib_engine.scratch, size_t(out.at - lib_engine.scratch));
+    return text_field(text, length);
 }
 
-void convert(const Spec &s, char letter) {
+// The field of the conversion `letter`; false for a letter that is no conversion.
+bool convert(const Spec &s, char letter, va_list *args, Scratch &scratch, Field &field) {
     switch (letter) {
-        case 'c': case 'C': return convert_char(s);
-        case 'd': case 'D': return convert_integer(s, 'd');
-        case 'u': case 'U': return convert_integer(s, 'u');
-        case 'o': case 'O': return convert_integer(s, 'o');
-        case 'x': case 'X': return convert_integer(s, letter);
-        case 's': case 'S': return convert_string(s);
-        case 'f': case 'F': return convert_double(s, 'f');
-        case 'e': case 'E': case 'g': case 'G': return convert_double(s, letter);
-        default: emit(letter);  // %% and any other letter: itself, nothing taken
+        case 'c': case 'C': field = convert_char(s, args, scratch); return true;
+        case 'd': case 'D': field = convert_integer(s, 'd', args, scratch); return true;
+        case 'u': case 'U': field = convert_integer(s, 'u', args, scratch); return true;
+        case 'o': case 'O': field = convert_integer(s, 'o', args, scratch); return true;
+        case 'x': case 'X': field = convert_integer(s, letter, args, scratch); return true;
+        case 's': case 'S': field = convert_string(s, args); return true;
+        case 'f': case 'F': field = convert_double(s, 'f', args, scratch); return true;
+        case 'e': case 'E': case 'g': case 'G':
+            field = convert_double(s, letter, args, scratch);
+            return true;
+        default: return false;
     }
 }
 
 // The loop over the format. A format that ends inside a specification ends the output.
-void run() {
-    const char *f = lib_engine.format;
+void run(const char *format, va_list *args, Target target) {
+    Target t = target;
+    const char *f = format;
+    Scratch scratch;
     while (*f) {
         if (*f != '%') {
             const char *literal = f;
             while (*f && *f != '%') ++f;
-            emit_run(literal, size_t(f - literal));
+            emit_run(t, literal, size_t(f - literal));
             continue;
         }
         ++f;
-        Spec s = read_spec(f);
+        Spec s = read_spec(f, args);
         if (*f == '\0') break;
-        convert(s, *f++);
+        const char letter = *f++;
+        Field field;
+        if (convert(s, letter, args, scratch, field))
+            emit_field(t, s, field);
+        else
+            emit(t, letter);  // %% and any other letter: itself, nothing taken
     }
     lib_engine.format = f;
+    lib_engine.target = t;
 }
 
-void start(const char *format, va_list *args, bool buffer_mode, zk::TextSink out) {
-    lib_engine.format = format;
-    lib_engine.args = args;
-    lib_engine.buffer_mode = buffer_mode;
-    lib_engine.out = out;
-    lib_engine.count = 0;
-}
-
-int32_t format_into(zk::TextSink out, const char *format, va_list *args) {
-    start(format, args, true, out);
-    run();
-    if (*lib_engine.out.at != '\0') lib_engine.out.finish();
-    return int32_t(lib_engine.count);
+int32_t format_into(char *buffer, size_t size, const char *format, va_list *args) {
+    run(format, args, {buffer, size, false, 0});
+    Target &t = lib_engine.target;
+    if (*t.at != '\0') *t.at = '\0';
+    return int32_t(t.count);
 }
 
 }  // namespace
@@ -214,7 +260,7 @@ int32_t format_into(zk::TextSink out, const char *format, va_list *args) {
 int32_t zk::format_bounded(char *buffer, size_t size, const char *format, ...) {
     va_list args;
     va_start(args, format);
-    int32_t count = format_into({buffer, size}, format, &args);
+    int32_t count = format_into(buffer, size, format, &args);
     va_end(args);
     return count;
 }
@@ -224,7 +270,7 @@ extern "C" {
 int32_t Lib_printbuf(char *buffer, const char *format, ...) {
     va_list args;
     va_start(args, format);
-    int32_t count = format_into({buffer, SIZE_MAX}, format, &args);
+    int32_t count = format_into(buffer, SIZE_MAX, format, &args);
     va_end(args);
     return count;
 }
@@ -234,13 +280,20 @@ int32_t Lib_printcon(const char *format, ...) {
     if (bracket) Lib_user560();
     va_list args;
     va_start(args, format);
-    start(format, &args, false, {nullptr, 0});
-    run();
+    run(format, &args, {nullptr, 0, true, 0});
     va_end(args);
     if (bracket) Lib_user561();
-    return int32_t(lib_engine.count);
+    return int32_t(lib_engine.target.count);
 }
 
-void Lib_emitchar(int32_t mode, char c) { emit_to(mode != 0, c); }
+// The running call's target, as the last print call left it.
+void Lib_emitchar(int32_t mode, char c) {
+    Target &t = lib_engine.target;
+    if (mode != 0)
+        put_to_buffer(t, c);
+    else
+        Lib_putchar(c);
+    ++t.count;
+}
 
 }  // extern "C"
