@@ -12,6 +12,10 @@ namespace {
 
 enum { SCRATCH_BYTES = 80 };  // a conversion's text and its terminator
 
+// The helpers that emit characters work on the running call's target; inlined, it stays in
+// registers, where a call would put it back in memory.
+#define ALWAYS_INLINE [[gnu::always_inline]] inline
+
 // Where the characters of a print call go, and how many there have been.
 struct Target {
     char *at;        // buffer mode: the next byte
@@ -31,14 +35,14 @@ struct Engine {
 };
 Engine lib_engine;
 
-void put_to_buffer(Target &t, char c) {
+ALWAYS_INLINE void put_to_buffer(Target &t, char c) {
     if (t.room > 1) {
         *t.at++ = c;
         --t.room;
     }
 }
 
-void emit(Target &t, char c) {
+ALWAYS_INLINE void emit(Target &t, char c) {
     if (t.console)
         Lib_putchar(c);
     else
@@ -46,8 +50,26 @@ void emit(Target &t, char c) {
     ++t.count;
 }
 
+// n bytes. Most runs are a few characters: two overlapping moves of 8, 4 or 1 bytes cover
+// them without a loop or a call, and read or write nothing outside the run.
+ALWAYS_INLINE void copy_run(char *to, const char *from, size_t n) {
+    if (n > 16) {
+        std::memcpy(to, from, n);
+    } else if (n >= 8) {
+        std::memcpy(to, from, 8);
+        std::memcpy(to + n - 8, from + n - 8, 8);
+    } else if (n >= 4) {
+        std::memcpy(to, from, 4);
+        std::memcpy(to + n - 4, from + n - 4, 4);
+    } else if (n > 0) {
+        to[0] = from[0];
+        to[n / 2] = from[n / 2];
+        to[n - 1] = from[n - 1];
+    }
+}
+
 // A run of characters: copied at once in buffer mode, one by one to the console.
-void emit_run(Target &t, const char *text, size_t n) {
+ALWAYS_INLINE void emit_run(Target &t, const char *text, size_t n) {
     t.count += uint32_t(n);
     if (t.console) {
         for (size_t i = 0; i < n; ++i) Lib_putchar(text[i]);
@@ -55,13 +77,11 @@ void emit_run(Target &t, const char *text, size_t n) {
     }
     if (n >= t.room) n = t.room - 1;
     t.room -= n;
-    // Runs are short: a plain loop beats a call of memcpy.
-    char *to = t.at;
-    for (size_t i = 0; i < n; ++i) to[i] = text[i];
-    t.at = to + n;
+    copy_run(t.at, text, n);
+    t.at += n;
 }
 
-void emit_repeated(Target &t, char c, int64_t n) {
+ALWAYS_INLINE void emit_repeated(Target &t, char c, int64_t n) {
     if (n <= 0) return;
     t.count += uint32_t(n);
     if (t.console) {
@@ -119,7 +139,7 @@ struct Field {
 };
 
 // A field: prefix, fill and sign placed, every character counted.
-void emit_field(Target &t, const Spec &s, Field field) {
+ALWAYS_INLINE void emit_field(Target &t, const Spec &s, Field field) {
     emit_run(t, field.prefix, field.prefix_length);
     const char pad = s.zero ? '0' : ' ';
     const int64_t fill = int64_t(s.width) - int64_t(field.length);
@@ -205,6 +225,30 @@ Field convert_double(const Spec &s, char letter, va_list *args, Scratch &scratch
     return text_field(text, length);
 }
 
+// %e and %f with nothing filled before their text and a precision that keeps the text well
+// short of the scratch's cut (at most 72 characters): the converter writes it straight into
+// the buffer, with no copy through the scratch.
+constexpr int32_t kInPlacePrecision = 50;
+
+bool writes_in_place(const Target &t, const Spec &s, char letter) {
+    bool plain = letter == 'e' || letter == 'E' || letter == 'f' || letter == 'F';
+    return plain && !t.console && (s.width < 0 || s.left) && s.precision <= kInPlacePrecision &&
+           t.room > SCRATCH_BYTES;
+}
+
+ALWAYS_INLINE void convert_in_place(Target &t, const Spec &s, char letter, va_list *args) {
+    double value = va_arg(*args, double);
+    int32_t sign_mode = s.plus ? 2 : 1;
+    char *end = letter == 'f' || letter == 'F'
+                    ? zk::fixed_text(t.at, SIZE_MAX, value, s.precision, sign_mode)
+                    : zk::exp_text(t.at, SIZE_MAX, value, s.precision, sign_mode, letter == 'E');
+    size_t n = size_t(end - t.at);
+    t.at = end;
+    t.room -= n;
+    t.count += uint32_t(n);
+    emit_repeated(t, s.zero ? '0' : ' ', int64_t(s.width) - int64_t(n));
+}
+
 // The field of the conversion `letter`; false for a letter that is no conversion.
 bool convert(const Spec &s, char letter, va_list *args, Scratch &scratch, Field &field) {
     switch (letter) {
@@ -239,7 +283,9 @@ void run(const char *format, va_list *args, Target target) {
         if (*f == '\0') break;
         const char letter = *f++;
         Field field;
-        if (convert(s, letter, args, scratch, field))
+        if (writes_in_place(t, s, letter))
+            convert_in_place(t, s, letter, args);
+        else if (convert(s, letter, args, scratch, field))
             emit_field(t, s, field);
         else
             emit(t, letter);  // %% and any other letter: itself, nothing taken
