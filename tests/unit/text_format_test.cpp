@@ -114,6 +114,16 @@ const Case kCases[] = {
     {"%.100f", {1.0}, "1." + std::string(77, '0'), 79},
     {"%.*e", {200, 1.0}, "1." + std::string(77, '0'), 79},
     {"%100d", {5}, std::string(99, ' ') + "5", 100},
+    // The exponent after fraction digits that reach the end of the scratch: whole while it
+    // fits, cut with them where it does not.
+    {"%.*e", {73, 1.0}, "1." + std::string(73, '0') + "e+00", 79},
+    {"%.*e", {74, -1.0}, "-1." + std::string(74, '0') + "e+", 79},
+    {"%.*E", {76, 1e-320}, "*." + std::string(76, '*') + "E", 79},
+    // Texts written straight into the buffer: left-justified fill after them, and none past
+    // the terminator (the table checks the byte after it).
+    {"%-14e|", {1.5}, "1.500000e+00  |", 15},
+    {"%-010.2f|", {-2.5}, "-2.5000000|", 11},
+    {"%.50f", {0.5}, "0.5" + std::string(49, '0'), 52},
     // A format that ends inside a specification ends the output there.
     {"ab%", {}, "ab", 2},
     {"ab%-#+07.3l", {}, "ab", 2},
