@@ -172,37 +172,46 @@ void Host::dispatch(const ServiceTable &table, const char *entry, ServiceBlock &
 
     const int32_t code = static_cast<int32_t>(block.word[0]);
     const ServiceInfo *info = table.find(code);
-    const bool recording = trace_ || on_call;
-    Call call;
-    ServiceForm form{};
-    if (info) form = info->form ? info->form(block) : ServiceForm{info->name, info->args};
-    size_t nargs = info ? std::strlen(form.args) : 0;
-    if (recording) {
-        call.entry = entry;
-        call.code = code;
-        if (info) call.name = form.name;
-        // A word the host answers was not sent: it is read after the call, never before.
-        for (size_t k = 0; k < nargs; ++k) {
-            bool answered = form.args[k] == 'w';
-            call.words.push_back(answered ? 0 : block.word[k + 1]);
-            call.args.push_back(answered ? TraceValue{}
-                                         : show_before(*this, form.args[k], block.word[k + 1]));
-        }
-    }
+    if (trace_ || on_call)
+        serve_recorded(info, entry, code, block, overrides);
+    else
+        serve(info, code, block, overrides);
+}
 
-    auto *override = code >= 0 && static_cast<size_t>(code) < overrides.size() && overrides[code]
-                         ? &overrides[code]
-                         : nullptr;
-    if (override)
-        (*override)(block);
+void Host::serve(const ServiceInfo *info, int32_t code, ServiceBlock &block,
+                 std::vector<std::function<void(ServiceBlock &)>> &overrides) {
+    if (code >= 0 && static_cast<size_t>(code) < overrides.size() && overrides[code])
+        overrides[code](block);
     else if (!info)
         answer(block, SERVICE_UNSUPPORTED);
     else if (info->handler)
         info->handler(*this, block);
     else
         answer(block, 0);
+}
 
-    if (!recording) return;
+// The same call, shown as the trace shows it: the words before the call, the outs and the
+// result after it.
+void Host::serve_recorded(const ServiceInfo *info, const char *entry, int32_t code,
+                          ServiceBlock &block,
+                          std::vector<std::function<void(ServiceBlock &)>> &overrides) {
+    Call call;
+    ServiceForm form{};
+    if (info) form = info->form ? info->form(block) : ServiceForm{info->name, info->args};
+    size_t nargs = info ? std::strlen(form.args) : 0;
+    call.entry = entry;
+    call.code = code;
+    if (info) call.name = form.name;
+    // A word the host answers was not sent: it is read after the call, never before.
+    for (size_t k = 0; k < nargs; ++k) {
+        bool answered = form.args[k] == 'w';
+        call.words.push_back(answered ? 0 : block.word[k + 1]);
+        call.args.push_back(answered ? TraceValue{}
+                                     : show_before(*this, form.args[k], block.word[k + 1]));
+    }
+
+    serve(info, code, block, overrides);
+
     for (size_t k = 0; k < nargs; ++k)
         if (form.args[k] == 'o') {
             auto *out = reinterpret_cast<int32_t *>(static_cast<intptr_t>(call.words[k]));

@@ -129,6 +129,12 @@ public:
 private:
     void dispatch(const ServiceTable &table, const char *entry, ServiceBlock &block,
                   std::vector<std::function<void(ServiceBlock &)>> &overrides);
+    // Runs the host's function (or the test's) for one call; the second form also records it.
+    void serve(const ServiceInfo *info, int32_t code, ServiceBlock &block,
+               std::vector<std::function<void(ServiceBlock &)>> &overrides);
+    void serve_recorded(const ServiceInfo *info, const char *entry, int32_t code,
+                        ServiceBlock &block,
+                        std::vector<std::function<void(ServiceBlock &)>> &overrides);
     void record(Call &&call);
     void write_leak_report();
 
