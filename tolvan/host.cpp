@@ -76,37 +76,34 @@ void Host::report(const std::string &problem) { std::cerr << "tolvan: " << probl
 
 // ---- Entries ---------------------------------------------------------------------------
 
-int32_t Host::initialize(const ClibFunction table[9]) {
+void Host::record_entry(const char *entry, const char *name, std::vector<TraceValue> args,
+                        int32_t result) {
     Call call;
-    call.entry = "init";
-    call.name = "DLL_Initialize2";
+    call.entry = entry;
+    call.name = name;
+    call.args = std::move(args);
+    call.result = result;
+    record(std::move(call));
+}
+
+int32_t Host::initialize(const ClibFunction table[9]) {
+    std::vector<TraceValue> names;
     for (int i = 0; i < 9; ++i) {
         if (table[i]) clib[i] = table[i];
-        call.args.push_back(table[i] ? TraceValue::of_text(clib_name(table[i])) : TraceValue{});
+        names.push_back(table[i] ? TraceValue::of_text(clib_name(table[i])) : TraceValue{});
     }
-    call.result = 1;
-    record(std::move(call));
+    record_entry("init", "DLL_Initialize2", std::move(names), 1);
     return 1;
 }
 
 int32_t Host::init_system(int32_t value) {
     started = true;
-    Call call;
-    call.entry = "init";
-    call.name = "DLL_InitSystem";
-    call.args.push_back(TraceValue::of(value));
-    call.result = 0;
-    record(std::move(call));
+    record_entry("init", "DLL_InitSystem", {TraceValue::of(value)}, 0);
     return 0;
 }
 
 void Host::finish_system(int32_t exit_code) {
-    Call call;
-    call.entry = "finish";
-    call.name = "DLL_FinishSystem";
-    call.args.push_back(TraceValue::of(exit_code));
-    call.result = 0;
-    record(std::move(call));
+    record_entry("finish", "DLL_FinishSystem", {TraceValue::of(exit_code)}, 0);
     finished = true;
     if (source_) source_->finish(*this);
     write_leak_report();

@@ -135,6 +135,9 @@ private:
     void serve_recorded(const ServiceInfo *info, const char *entry, int32_t code,
                         ServiceBlock &block,
                         std::vector<std::function<void(ServiceBlock &)>> &overrides);
+    // An entry of the module (init or finish), as the trace shows it.
+    void record_entry(const char *entry, const char *name, std::vector<TraceValue> args,
+                      int32_t result);
     void record(Call &&call);
     void write_leak_report();
 
