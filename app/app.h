@@ -4,13 +4,12 @@
 
 #include <stdint.h>
 
+#include "../host/service_block.h"
 #include "../numeric/numeric.h"
 
 #ifdef __cplusplus
 extern "C" {
 #endif
-
-enum { KEY_EXECUTE = 1, KEY_CANCEL = 2 };
 
 /* Two zero-terminated Shift-JIS texts: English at index 0, Japanese at index 1; the language
  * code of user service 1 is the index. */

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "app/app.h"
-#include "host.h"
-#include "script.h"
+#include "tolvan/core/host_system.h"
+#include "tolvan/frontends/script_player.h"
 
 namespace {
 
@@ -34,7 +34,7 @@ void whole_run(benchmark::State &state, bool with_exec) {
         tolvan::Host host(options);
         tolvan::ScriptSource source(steps);
         host.set_source(&source);
-        host.started = true;
+        host.set_started(true);
         tolvan::install_host(&host);
         benchmark::DoNotOptimize(app_main());
         tolvan::install_host(nullptr);

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "numeric/numeric.h"
-#include "seam.h"
+#include "tolvan/seam/test_host.h"
 
 namespace {
 
@@ -153,7 +153,7 @@ int main(int argc, char **argv) {
     std::mt19937_64 random(argc > 2 ? std::strtoull(argv[2], nullptr, 10) : 20261222);
     auto uniform = [&](int lo, int hi) { return lo + int(random() % uint64_t(hi - lo + 1)); };
     tolvan::TestHost host;
-    host.host().on_call = nullptr;  // nothing recorded: only the line calls are read
+    host.host().set_call_observer(nullptr);  // nothing recorded: only the line calls are read
 
     Tally scattered{"scattered dots"};
     for (long s = 0; s < sets; ++s) {

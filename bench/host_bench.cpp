@@ -8,8 +8,8 @@
 
 #include "app/app.h"
 #include "host/service_call.h"
-#include "script.h"
-#include "seam.h"
+#include "tolvan/frontends/script_player.h"
+#include "tolvan/seam/test_host.h"
 
 namespace {
 
@@ -19,7 +19,7 @@ struct ScriptedHost {
     tolvan::ScriptSource source{steps()};
     ScriptedHost() {
         host.set_source(&source);
-        host.started = true;
+        host.set_started(true);
         tolvan::install_host(&host);
     }
     ~ScriptedHost() { tolvan::install_host(nullptr); }
@@ -58,11 +58,11 @@ void BM_EnterDots512(benchmark::State &state) {
     tolvan::Host host{tolvan::Options{}};
     tolvan::QueueSource source;
     host.set_source(&source);
-    host.started = true;
+    host.set_started(true);
     tolvan::install_host(&host);
     for (auto _ : state) {
         state.PauseTiming();
-        for (int i = 0; i < 512; ++i) source.reports.push_back({i, 40 + i % 400, tolvan::KEY_EXECUTE});
+        for (int i = 0; i < 512; ++i) source.reports.push_back({i, 40 + i % 400, KEY_EXECUTE});
         state.ResumeTiming();
         enter_dots();
     }

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "host.h"
+#include "tolvan/core/host_system.h"
 #include "image/image.h"
 
 namespace {
@@ -19,7 +19,7 @@ constexpr size_t kBytes = 512 * 480;
 struct QuietHost {
     tolvan::Host host{tolvan::Options{}};
     QuietHost() {
-        host.started = true;
+        host.set_started(true);
         tolvan::install_host(&host);
     }
     ~QuietHost() { tolvan::install_host(nullptr); }

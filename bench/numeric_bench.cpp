@@ -8,14 +8,14 @@
 
 #include "host/host.h"
 #include "numeric/numeric.h"
-#include "seam.h"
+#include "tolvan/seam/test_host.h"
 
 namespace {
 
 // A started host that records nothing, as a run without a trace.
 struct QuietHost {
     tolvan::TestHost host;
-    QuietHost() { host.host().on_call = nullptr; }
+    QuietHost() { host.host().set_call_observer(nullptr); }
 };
 
 std::vector<FitPoint> random_dots(int count) {

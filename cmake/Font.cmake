@@ -3,7 +3,7 @@
 find_file(UNIFONT_JP_HEX unifont_jp.hex PATHS /usr/share/unifont REQUIRED)
 find_file(UNIFONT_HEX unifont.hex PATHS /usr/share/unifont REQUIRED)
 
-add_executable(fontgen tools/fontgen.cpp)
+add_executable(fontgen ${PROJECT_SOURCE_DIR}/tools/fontgen.cpp)
 set(ZENTHRAK_GLYPHS_SOURCE ${CMAKE_CURRENT_BINARY_DIR}/glyphs.cpp)
 add_custom_command(
   OUTPUT ${ZENTHRAK_GLYPHS_SOURCE}

@@ -30,6 +30,10 @@ typedef struct ServiceBlock {
 /* Word 0 of a service whose code the host does not know. */
 #define SERVICE_UNSUPPORTED (-9999999)
 
+/* The key user service 1006 reports with the pointer: none, execute or cancel. A key is
+ * reported once per press. */
+enum { KEY_NONE = 0, KEY_EXECUTE = 1, KEY_CANCEL = 2 };
+
 /* A C-library function handed to the host at start-up (its real type is the standard one). */
 typedef void (*ClibFunction)(void);
 

@@ -7,10 +7,9 @@
 
 namespace {
 
-constexpr int32_t EXECUTE_KEY = 1, CANCEL_KEY = 2;
 constexpr int32_t BUTTON_ERASED = 0, BUTTON_UP = 1, BUTTON_PRESSED = 2;
 
-bool is_answer_key(int32_t key) { return key == EXECUTE_KEY || key == CANCEL_KEY; }
+bool is_answer_key(int32_t key) { return key == KEY_EXECUTE || key == KEY_CANCEL; }
 
 int32_t text_length(const char *text) {
     int32_t n = 0;

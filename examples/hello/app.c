@@ -6,7 +6,7 @@ int32_t app_main(void) {
     int32_t x, y;
     Lib_resetscreen();
     Lib_puttext(1, 1, "hello from an application of its own");
-    while (Lib_pointer(&x, &y) != 1) {
+    while (Lib_pointer(&x, &y) != KEY_EXECUTE) {
     }
     return 7;
 }

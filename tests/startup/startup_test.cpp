@@ -10,7 +10,7 @@
 #include <string>
 
 #include "host/host.h"
-#include "seam.h"
+#include "tolvan/seam/test_host.h"
 
 namespace {
 
@@ -60,7 +60,7 @@ void report_at_exit() { std::fprintf(stderr, "saw: %s\n", what_the_host_saw().c_
 [[noreturn]] void run_module(int32_t exit_code,
                              const std::function<void(tolvan::TestHost &)> &prepare) {
     g_host = new tolvan::TestHost(); // outlives the run: the report reads it at exit
-    g_host->host().started = false;   // a fresh host is started by the module's own call
+    g_host->host().set_started(false);  // a fresh host is started by the module's own call
     prepare(*g_host);
     g_exit_code = exit_code;
     std::atexit(report_at_exit);

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "app/app.h"
-#include "seam.h"
+#include "tolvan/seam/test_host.h"
 
 namespace {
 
@@ -20,7 +20,7 @@ void set_dots(std::vector<Dot> dots) {
 TEST(FitAndDisplay, DrawsTheCurveThenHoldsItWithTheButton) {
     tolvan::TestHost host;
     set_dots({{100, 200}, {200, 100}, {300, 200}});
-    host.queue(kConfirmX, kConfirmY, tolvan::KEY_EXECUTE);
+    host.queue(kConfirmX, kConfirmY, KEY_EXECUTE);
     fit_and_display();
     std::vector<int32_t> codes = host.codes();
     ASSERT_FALSE(codes.empty());
@@ -60,8 +60,8 @@ TEST_P(FitFails, WritesTheErrorLineAndStillWaitsForTheButton) {
     tolvan::TestHost host;
     set_dots(k.dots);
     if (k.no_memory) host.fail_alloc(1, true);
-    host.queue(200, 200, tolvan::KEY_EXECUTE); // off the button: ignored
-    host.queue(kConfirmX, kConfirmY, tolvan::KEY_CANCEL);
+    host.queue(200, 200, KEY_EXECUTE); // off the button: ignored
+    host.queue(kConfirmX, kConfirmY, KEY_CANCEL);
     fit_and_display();
     auto lines = host.calls_of(403);
     ASSERT_EQ(lines.size(), 1u);

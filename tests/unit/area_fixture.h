@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "host/host.h"
-#include "seam.h"
+#include "tolvan/seam/test_host.h"
 #include "settings/settings.h"
 
 struct Span {

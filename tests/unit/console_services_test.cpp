@@ -5,7 +5,7 @@
 #include <string>
 
 #include "host/host.h"
-#include "seam.h"
+#include "tolvan/seam/test_host.h"
 #include "text/text.h"
 
 namespace {
@@ -32,24 +32,24 @@ TEST(Console, CharactersFollowARunningCursor) {
     EXPECT_GT(ink(host, 1, 0), 0);
     EXPECT_EQ(ink(host, 2, 0), 0);
     EXPECT_GT(ink(host, 0, 1), 0);
-    EXPECT_EQ(host.host().console.column, 1);
-    EXPECT_EQ(host.host().console.row, 1);
+    EXPECT_EQ(host.host().console().column, 1);
+    EXPECT_EQ(host.host().console().row, 1);
     send("\rD");  // back to the start of the row: D covers C
-    EXPECT_EQ(host.host().console.column, 1);
+    EXPECT_EQ(host.host().console().column, 1);
 }
 
 TEST(Console, ShiftJisPairIsDrawnWholeAndWrapsAsOne) {
     tolvan::TestHost host;
     send(std::string(63, '-'));
     send("\202");  // a lead byte alone draws nothing yet
-    EXPECT_EQ(host.host().console.column, 63);
+    EXPECT_EQ(host.host().console().column, 63);
     EXPECT_EQ(ink(host, 63, 0), 0);
     send("\240");  // the hiragana A needs two cells: the next row
     EXPECT_EQ(ink(host, 63, 0), 0);
     EXPECT_GT(ink(host, 0, 1, 2), 0);
-    EXPECT_EQ(host.host().console.column, 2);
+    EXPECT_EQ(host.host().console().column, 2);
     send("\202\n");  // a lead byte before a control byte stands alone
-    EXPECT_EQ(host.host().console.row, 2);
+    EXPECT_EQ(host.host().console().row, 2);
 }
 
 TEST(Console, ScrollsTheTextPlaneAtTheLastRow) {
@@ -64,7 +64,7 @@ TEST(Console, ScrollsTheTextPlaneAtTheLastRow) {
     EXPECT_EQ(ink(host, 0, 0), 0);
     EXPECT_GT(ink(host, 0, tolvan::kConsoleRows - 2), 0);
     EXPECT_EQ(ink(host, 0, tolvan::kConsoleRows - 1), 0);
-    EXPECT_EQ(host.host().console.row, tolvan::kConsoleRows - 1);
+    EXPECT_EQ(host.host().console().row, tolvan::kConsoleRows - 1);
     EXPECT_EQ(host.pixel(3, 3) & 0x3F, 0x21);
 }
 

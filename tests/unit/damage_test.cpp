@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "damage.h"
+#include "tolvan/frontends/changed_areas.h"
 
 namespace {
 

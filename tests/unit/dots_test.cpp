@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "app/app.h"
-#include "seam.h"
+#include "tolvan/seam/test_host.h"
 #include "shown_calls.h"
 
 using shown_calls::shown_from;
@@ -21,7 +21,7 @@ static std::ostream &operator<<(std::ostream &os, const Dot &d) {
 
 namespace {
 
-constexpr int EXEC_KEY = tolvan::KEY_EXECUTE, CANCEL_KEY = tolvan::KEY_CANCEL;
+constexpr int EXEC_KEY = KEY_EXECUTE, CANCEL_KEY = KEY_CANCEL;
 
 const Lines instructions = {"403 5 29 '実行キー      ：設定'", "403 5 30 'キャンセルキー：終了'"};
 const std::string too_few_box = "1071 70 200 'CANCEL err!' '３点以上のドット設定が必要です。'";

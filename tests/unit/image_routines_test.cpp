@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "image/image.h"
-#include "seam.h"
+#include "tolvan/seam/test_host.h"
 
 namespace {
 

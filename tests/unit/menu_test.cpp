@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/app.h"
-#include "seam.h"
+#include "tolvan/seam/test_host.h"
 #include "shown_calls.h"
 
 using shown_calls::find_call;
@@ -18,7 +18,7 @@ using Lines = std::vector<std::string>;
 
 namespace {
 
-constexpr int EXEC_KEY = tolvan::KEY_EXECUTE, CANCEL_KEY = tolvan::KEY_CANCEL;
+constexpr int EXEC_KEY = KEY_EXECUTE, CANCEL_KEY = KEY_CANCEL;
 
 struct Labels {
     const char *set_dots, *exec, *help, *quit;

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "numeric/numeric.h"
-#include "seam.h"
+#include "tolvan/seam/test_host.h"
 
 namespace {
 
@@ -23,7 +23,7 @@ struct Digest {
 
 TEST(NumericAgreement, SameBitsInEveryBuild) {
     tolvan::TestHost host;
-    host.host().on_call = nullptr;
+    host.host().set_call_observer(nullptr);
     Digest digest;
     host.answer(354, [&](ServiceBlock &b) {
         for (int k = 1; k <= 4; ++k) digest.add(int64_t(b.word[k]));

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "numeric/numeric.h"
-#include "seam.h"
+#include "tolvan/seam/test_host.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "pools.h"
+#include "tolvan/device/pools.h"
 
 namespace {
 

@@ -6,13 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "record.h"
-#include "script.h"
+#include "tolvan/services/services.h"
+#include "tolvan/frontends/recorder.h"
+#include "tolvan/frontends/script_player.h"
 
 namespace {
 
 using tolvan::PointerReport;
-constexpr int NONE = tolvan::KEY_NONE, EXEC = tolvan::KEY_EXECUTE, CANCEL = tolvan::KEY_CANCEL;
+constexpr int NONE = KEY_NONE, EXEC = KEY_EXECUTE, CANCEL = KEY_CANCEL;
 
 bool same(const PointerReport &a, const PointerReport &b) {
     return a.x == b.x && a.y == b.y && a.key == b.key;
@@ -62,13 +63,13 @@ TEST(Recorder, PlayedBackGivesTheSameReports) {
         tolvan::ScriptSource source(std::move(steps));
         tolvan::Options options;
         options.throw_on_stop = true;
-        tolvan::Host host(options);
+        tolvan::Host host(options, tolvan::host_services());
         host.set_source(&source);
         for (size_t i = 0; i < c.reports.size(); ++i) {
             PointerReport got = host.next_report();
             EXPECT_TRUE(same(got, c.reports[i])) << c.name << ", report " << i;
         }
-        PointerReport extra = host.pointer;
+        PointerReport extra = host.pointer();
         EXPECT_FALSE(source.next(host, extra)) << c.name << ": the script has reports left over";
     }
 }

@@ -6,7 +6,7 @@
 
 #include "host/host.h"
 #include "screen/screen.h"
-#include "seam.h"
+#include "tolvan/seam/test_host.h"
 
 namespace {
 

@@ -8,13 +8,13 @@
 
 #include "host/host.h"
 #include "screen/screen.h"
-#include "seam.h"
+#include "tolvan/seam/test_host.h"
 
 namespace {
 
-using tolvan::KEY_CANCEL;
-using tolvan::KEY_EXECUTE;
-using tolvan::KEY_NONE;
+
+
+
 
 // The host makes an 8-byte label 8·8 + 14 = 78 wide and 22 high.
 constexpr const char *kLabel = "  OK ok ";
@@ -105,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Confirm, MovesTheCursorOnlyWhenThePointerMoves) {
     tolvan::TestHost host;
-    host.host().pointer = {120, 210, KEY_NONE}; // where 1074 finds the pointer
+    host.host().set_pointer({120, 210, KEY_NONE}); // where 1074 finds the pointer
     host.queue(120, 210);
     host.queue(130, 215);
     host.queue(130, 215, KEY_EXECUTE);
@@ -130,7 +130,7 @@ class ConfirmCursor : public testing::TestWithParam<CursorCase> {};
 TEST_P(ConfirmCursor, LeavesItShownOrHiddenAsFound) {
     const CursorCase &k = GetParam();
     tolvan::TestHost host;
-    host.host().pointer = {40, 50, KEY_NONE};
+    host.host().set_pointer({40, 50, KEY_NONE});
     host.screen().cursor = {k.shown_before, 40, 50};
     host.queue(k.x, 0, KEY_EXECUTE);
     Lib_confirm(k.x, 0, kLabel);
@@ -167,7 +167,7 @@ class WaitKey : public testing::TestWithParam<int> {};
 
 TEST_P(WaitKey, IgnoresOtherCodesAndErasesThePrompt) {
     tolvan::TestHost host;
-    for (int key : {KEY_NONE, 3, -1, 255}) host.queue(300, 300, key);
+    for (int key : std::initializer_list<int>{KEY_NONE, 3, -1, 255}) host.queue(300, 300, key);
     host.queue(310, 320, GetParam());
     EXPECT_EQ(Lib_waitkey(), GetParam());
     auto texts = host.calls_of(403);
@@ -195,7 +195,7 @@ TEST(WaitKey, PromptIsThirtyTwoBytes) {
 TEST(ErrorBox, TitleFollowsTheLanguage) {
     for (auto [language, title] : {std::pair{0, "Error"}, std::pair{1, "エラー"}}) {
         tolvan::TestHost host;
-        host.host().language = language;
+        host.host().set_language(language);
         host.queue(0, 0, KEY_EXECUTE); // the host's box waits for a key
         Lib_errorbox(30, 40, "disk");
         auto boxes = host.calls_of(1071);
@@ -229,7 +229,7 @@ TEST(HostDialog, CutsA41ByteTextAndAnswersWithTheKey) {
     EXPECT_EQ(place[3].number, 5);
     EXPECT_EQ(place[4].number, 5);
     EXPECT_EQ(host.count_set(tolvan::kTextPlane), 0); // taken down again
-    EXPECT_TRUE(host.host().dialogs.open.empty());
+    EXPECT_TRUE(host.host().dialogs().open.empty());
 }
 
 TEST(HostDialog, NotRunWhenTheHostRefusesStillClosesTheHandle) {
@@ -238,7 +238,7 @@ TEST(HostDialog, NotRunWhenTheHostRefusesStillClosesTheHandle) {
     char text[] = "value";
     EXPECT_EQ(Lib_hostdialog(0, 0, text, 5), -1);
     EXPECT_EQ(host.codes(), (std::vector<int32_t>{1020, 1030, 1022, 1053, 1040, 1021}));
-    EXPECT_TRUE(host.host().dialogs.open.empty());
+    EXPECT_TRUE(host.host().dialogs().open.empty());
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "screen/screen.h"
-#include "seam.h"
+#include "tolvan/seam/test_host.h"
 #include "shown_calls.h"
 
 using shown_calls::shown_from;

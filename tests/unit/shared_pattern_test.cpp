@@ -3,8 +3,9 @@
 
 #include <set>
 
-#include "cli.h"
-#include "host.h"
+#include "tolvan/services/services.h"
+#include "tolvan/frontends/command_line.h"
+#include "tolvan/core/host_system.h"
 
 namespace {
 
@@ -32,13 +33,13 @@ TEST(SharedPattern, FillsTheWholeArea) {
     tolvan::Options options;
     EXPECT_EQ(options.shared_pattern, tolvan::kSharedZeroed);
     options.shared_pattern = 0x5A;
-    tolvan::Host byte(options);
+    tolvan::Host byte(options, tolvan::host_services());
     std::set<uint8_t> seen(byte.shared_area(), byte.shared_area() + tolvan::kSharedAreaBytes);
     EXPECT_EQ(seen, std::set<uint8_t>{0x5A});
 
     // Every word of the ramp differs from its neighbours', so a word written over it shows.
     options.shared_pattern = tolvan::kSharedRamp;
-    tolvan::Host ramp(options);
+    tolvan::Host ramp(options, tolvan::host_services());
     const uint8_t *a = ramp.shared_area();
     for (size_t i = 0; i + 1 < tolvan::kSharedAreaBytes; ++i) ASSERT_NE(a[i], a[i + 1]) << i;
     ramp.fill_shared_area(tolvan::kSharedZeroed);

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "seam.h"
+#include "tolvan/seam/test_host.h"
 
 namespace shown_calls {
 

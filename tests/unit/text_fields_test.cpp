@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "seam.h"
+#include "tolvan/seam/test_host.h"
 #include "text/text.h"
 
 namespace {

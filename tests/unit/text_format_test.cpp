@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "host/host.h"
-#include "seam.h"
+#include "tolvan/seam/test_host.h"
 #include "text/text.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "cli.h"
+#include "tolvan/frontends/command_line.h"
 
 namespace {
 
@@ -20,9 +20,9 @@ TEST(TolvanCli, EveryOptionIsTaken) {
         c, error))
         << error;
     EXPECT_EQ(c.script, "s");
-    EXPECT_EQ(c.host.screenshot, "a.png");
-    EXPECT_EQ(c.host.dump, "b.pgm");
-    EXPECT_EQ(c.host.trace, "t.jsonl");
+    EXPECT_EQ(c.outputs.screenshot, "a.png");
+    EXPECT_EQ(c.outputs.dump, "b.pgm");
+    EXPECT_EQ(c.outputs.trace, "t.jsonl");
     EXPECT_EQ(c.host.language, 1);
     EXPECT_EQ(c.host.host_version, 0x20015);
     EXPECT_TRUE(c.host.legacy_host);

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "host/host.h"
-#include "seam.h"
+#include "tolvan/seam/test_host.h"
 
 namespace {
 
@@ -23,7 +23,7 @@ int32_t open_placed(int32_t value, char *text) {
 // Looks at the host while its modal wait takes a report.
 struct WatchingSource : tolvan::PointerSource {
     std::function<void(tolvan::Host &)> look;
-    tolvan::PointerReport report{200, 210, tolvan::KEY_EXECUTE};
+    tolvan::PointerReport report{200, 210, KEY_EXECUTE};
     bool next(tolvan::Host &host, tolvan::PointerReport &r) override {
         look(host);
         r = report;
@@ -62,7 +62,7 @@ TEST(HostDialogService, HandlesAreNeverReused) {
         seen.push_back(h);
         if (i % 2 == 0) Lib_user1021(h);
     }
-    EXPECT_EQ(host.host().dialogs.open.size(), 16u); // then the host runs out
+    EXPECT_EQ(host.host().dialogs().open.size(), 16u); // then the host runs out
     EXPECT_EQ(Lib_user1020(), -1);
 }
 
@@ -79,13 +79,13 @@ TEST(HostDialogService, ShowsTextAndValueWhileWaitingAndPutsTheScreenBack) {
     source.look = [&](tolvan::Host &h) {
         int n = 0;
         for (int y = 100; y < 150; ++y)
-            for (int x = 100; x < 200; ++x) n += (h.screen.at(x, y) & tolvan::kTextPlane) != 0;
+            for (int x = 100; x < 200; ++x) n += (h.screen().at(x, y) & tolvan::kTextPlane) != 0;
         drawn_in_box = n;
     };
     host.host().set_source(&source);
     int32_t record[10];
     std::fill(record, record + 10, 77);
-    EXPECT_EQ(Lib_user1051(handle, record), tolvan::KEY_EXECUTE);
+    EXPECT_EQ(Lib_user1051(handle, record), KEY_EXECUTE);
     EXPECT_GT(drawn_in_box, 0);
     EXPECT_EQ(std::vector<int32_t>(record, record + 10),
               (std::vector<int32_t>{1, -42, 200, 210, 0, 0, 0, 0, 0, 0}));
@@ -115,8 +115,8 @@ TEST(HostDialogService, ClosingWhileShownAndFarOffTheScreen) {
     for (int32_t x : {100, INT32_MAX, INT32_MIN}) {
         int32_t h = open_placed(1, text);
         Lib_user1053(h, x, x, 5, 5);
-        host.queue(0, 0, tolvan::KEY_CANCEL);
-        EXPECT_EQ(Lib_user1051(h, nullptr), tolvan::KEY_CANCEL);
+        host.queue(0, 0, KEY_CANCEL);
+        EXPECT_EQ(Lib_user1051(h, nullptr), KEY_CANCEL);
         EXPECT_EQ(Lib_user1021(h), 0);
         EXPECT_EQ(host.count_set(tolvan::kTextPlane), 0);
     }

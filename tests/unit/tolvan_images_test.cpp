@@ -9,9 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "cli.h"
+#include "tolvan/outputs/pgm_reader.h"
+#include "tolvan/frontends/command_line.h"
 #include "host/host.h"
-#include "seam.h"
+#include "tolvan/seam/test_host.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "host/service_call.h"
-#include "pools.h"
-#include "seam.h"
+#include "tolvan/device/pools.h"
+#include "tolvan/seam/test_host.h"
 
 namespace {
 

@@ -7,8 +7,9 @@
 #include <string>
 
 #include "host/service_call.h"
-#include "output.h"
-#include "seam.h"
+#include "tolvan/outputs/frame_rgb.h"
+#include "tolvan/outputs/frame_files.h"
+#include "tolvan/seam/test_host.h"
 
 namespace {
 
@@ -74,7 +75,7 @@ TEST(TolvanScreen, DrawingIsClippedForAnyCoordinate) {
              zk::user_value(403, 0, INT_MAX, "ABC");
          }, kTextPlane, 0},
         {"message box at the largest position", [](auto &host) {
-             host.queue(0, 0, tolvan::KEY_EXECUTE);
+             host.queue(0, 0, KEY_EXECUTE);
              zk::user_void(1071, INT_MAX - 10, INT_MAX - 10, "CANCEL err!", "text");
          }, kTextPlane, 0},
     };

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "host/service_call.h"
-#include "script.h"
-#include "seam.h"
+#include "tolvan/frontends/script_player.h"
+#include "tolvan/seam/test_host.h"
 
 namespace {
 
@@ -27,11 +27,11 @@ struct FormCase {
 TEST(TolvanScript, EveryLineForm) {
     using K = ScriptStep::Kind;
     const FormCase cases[] = {
-        {"move 10 20", K::Report, 10, 20, tolvan::KEY_NONE, true, 0, "", 0},
-        {"exec 5 6", K::Report, 5, 6, tolvan::KEY_EXECUTE, true, 0, "", 0},
-        {"exec", K::Report, 0, 0, tolvan::KEY_EXECUTE, false, 0, "", 0},
-        {"cancel -3 700", K::Report, -3, 700, tolvan::KEY_CANCEL, true, 0, "", 0},
-        {"cancel", K::Report, 0, 0, tolvan::KEY_CANCEL, false, 0, "", 0},
+        {"move 10 20", K::Report, 10, 20, KEY_NONE, true, 0, "", 0},
+        {"exec 5 6", K::Report, 5, 6, KEY_EXECUTE, true, 0, "", 0},
+        {"exec", K::Report, 0, 0, KEY_EXECUTE, false, 0, "", 0},
+        {"cancel -3 700", K::Report, -3, 700, KEY_CANCEL, true, 0, "", 0},
+        {"cancel", K::Report, 0, 0, KEY_CANCEL, false, 0, "", 0},
         {"move -2147483648 2147483647", K::Report, INT32_MIN, INT32_MAX, 0, true, 0, "", 0},
         {"idle 7", K::Idle, 0, 0, 0, true, 7, "", 0},
         {"idle 0", K::Idle, 0, 0, 0, true, 0, "", 0},

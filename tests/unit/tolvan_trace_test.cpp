@@ -7,7 +7,8 @@
 #include <string>
 
 #include "host/service_call.h"
-#include "seam.h"
+#include "tolvan/outputs/trace_writer.h"
+#include "tolvan/seam/test_host.h"
 
 namespace {
 
@@ -41,7 +42,7 @@ TEST(TolvanTrace, EachCallAsOneLine) {
          R"({"seq":0,"entry":"user","code":361,"name":"Lib_saverect","args":[0,0,1,1,128,"address"],"result":-1})"},
         {"out values as the host wrote them",
          [](auto &h) {
-             h.queue(7, -8, tolvan::KEY_CANCEL);
+             h.queue(7, -8, KEY_CANCEL);
              int32_t x, y;
              zk::user_value(1006, &x, &y);
          },
@@ -62,7 +63,7 @@ TEST(TolvanTrace, EachCallAsOneLine) {
         tolvan::TestHost host;
         c.calls(host);
         ASSERT_FALSE(host.calls().empty());
-        EXPECT_EQ(host.calls().back().json(), c.json);
+        EXPECT_EQ(tolvan::json_of(host.calls().back()), c.json);
     }
 }
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "image/image.h"
-#include "seam.h"
+#include "tolvan/seam/test_host.h"
 
 namespace {
 
@@ -226,7 +226,7 @@ TEST(ImageEngine, SetUpServicesReportTheImageSizeAndMemories) {
     EXPECT_EQ(Lib_vexainfoa(), 511);
     EXPECT_EQ(Lib_vexainfob(), 479);
     EXPECT_EQ(Lib_vexainfoc(), 0b1001);
-    EXPECT_EQ(Lib_vexa320(), host.host().options.host_version);
+    EXPECT_EQ(Lib_vexa320(), host.host().options().host_version);
     EXPECT_EQ(Lib_width(), 511);
     EXPECT_EQ(Lib_height(), 479);
 }

@@ -7,8 +7,9 @@
 #include <vector>
 
 #include "host/host.h"
-#include "seam.h"
-#include "services.h"
+#include "tolvan/services/services.h"
+#include "tolvan/seam/test_host.h"
+#include "tolvan/core/service_table.h"
 
 TEST(Wrappers, Smoke) {
     tolvan::TestHost host;
@@ -178,7 +179,7 @@ HostWord expected_result(Result kind, HostWord word0) {
 
 // The host's own table, written apart from the wrappers, must agree on the kind of result.
 bool host_agrees(const WrapperRow &row) {
-    const tolvan::ServiceInfo *info = tolvan::user_services().find(row.code);
+    const tolvan::ServiceInfo *info = tolvan::host_services().user->find(row.code);
     if (!info) return false;
     switch (row.result) {
     case Result::None: return info->result == tolvan::ResultKind::None;

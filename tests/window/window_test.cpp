@@ -17,7 +17,7 @@
 #define STBI_ONLY_PNG
 #include <stb/stb_image.h>
 
-#include "script.h"
+#include "tolvan/frontends/script_player.h"
 #include "x_session.h"
 
 namespace fs = std::filesystem;
@@ -108,7 +108,7 @@ protected:
             << error;
         std::vector<tolvan::PointerReport> keys;
         for (auto &s : steps)
-            if (s.kind == tolvan::ScriptStep::Report && s.report.key != tolvan::KEY_NONE)
+            if (s.kind == tolvan::ScriptStep::Report && s.report.key != KEY_NONE)
                 keys.push_back(s.report);
         return keys;
     }
@@ -147,10 +147,10 @@ TEST_F(WindowRun, OperatorSessionEndsOnTheFrameItsRecordingReplays) {
     ASSERT_EQ(zenthrak.wait(10s), 0) << slurp(folder / "err.txt");
 
     // Each press arrived where it was made, through the scale and the arrow keys.
-    const Press expected[] = {{40, 10, tolvan::KEY_EXECUTE},   {100, 200, tolvan::KEY_EXECUTE},
-                              {200, 100, tolvan::KEY_EXECUTE}, {312, 200, tolvan::KEY_EXECUTE},
-                              {312, 200, tolvan::KEY_CANCEL},  {140, 10, tolvan::KEY_EXECUTE},
-                              {470, 10, tolvan::KEY_EXECUTE}};
+    const Press expected[] = {{40, 10, KEY_EXECUTE},   {100, 200, KEY_EXECUTE},
+                              {200, 100, KEY_EXECUTE}, {312, 200, KEY_EXECUTE},
+                              {312, 200, KEY_CANCEL},  {140, 10, KEY_EXECUTE},
+                              {470, 10, KEY_EXECUTE}};
     auto keys = recorded_keys();
     ASSERT_GE(keys.size(), std::size(expected));
     for (size_t i = 0; i < std::size(expected); ++i) {

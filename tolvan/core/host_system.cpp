@@ -1,0 +1,275 @@
+#include "tolvan/core/host_system.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+
+#include "tolvan/device/sjis_font.h"
+
+namespace tolvan {
+namespace {
+
+Host *g_host = nullptr;
+
+constexpr int32_t kTicksPerReport = 20; // a script's report stands for about 16 ms
+
+// The C functions the module may hand over, by name, for the trace of DLL_Initialize2.
+const char *clib_name(ClibFunction f) {
+    struct Known {
+        ClibFunction f;
+        const char *name;
+    };
+    static const Known known[] = {
+        {reinterpret_cast<ClibFunction>(&malloc), "malloc"},
+        {reinterpret_cast<ClibFunction>(&realloc), "realloc"},
+        {reinterpret_cast<ClibFunction>(&free), "free"},
+        {reinterpret_cast<ClibFunction>(&fopen), "fopen"},
+        {reinterpret_cast<ClibFunction>(&fclose), "fclose"},
+        {reinterpret_cast<ClibFunction>(&getenv), "getenv"},
+        {reinterpret_cast<ClibFunction>(&exit), "exit"},
+        {reinterpret_cast<ClibFunction>(&fwrite), "fwrite"},
+        {reinterpret_cast<ClibFunction>(&fread), "fread"},
+        {reinterpret_cast<ClibFunction>(&fseek), "fseek"},
+        {reinterpret_cast<ClibFunction>(&ftell), "ftell"},
+    };
+    for (auto &k : known)
+        if (k.f == f) return k.name;
+    return "unknown";
+}
+
+}  // namespace
+
+int32_t PointerSource::ticks(const Host &host) const {
+    return static_cast<int32_t>(host.reports() * kTicksPerReport);
+}
+
+Host *current_host() { return g_host; }
+void install_host(Host *host) { g_host = host; }
+
+Host::Host(Options o, ServiceTables services)
+    : options_(std::move(o)), services_(services), images_(options_.images),
+      language_(options_.language), shared_area_(new uint8_t[kSharedAreaBytes]()) {
+    user_overrides_.resize(1100);
+    image_overrides_.resize(1100);
+    if (options_.fail_alloc) pools_.fail_from(options_.fail_alloc, options_.fail_alloc_after);
+    fill_shared_area(options_.shared_pattern);
+}
+
+void Host::fill_shared_area(int pattern) {
+    for (size_t i = 0; i < kSharedAreaBytes; ++i) {
+        int ramp = static_cast<int>((i * 37 + (i >> 8) + 11) & 0xFF);
+        shared_area_[i] = static_cast<uint8_t>(pattern == kSharedRamp     ? ramp
+                                               : pattern == kSharedZeroed ? 0
+                                                                          : pattern);
+    }
+}
+
+Host::~Host() {
+    if (g_host == this) g_host = nullptr;
+}
+
+void Host::report(const std::string &problem) { std::cerr << "tolvan: " << problem << "\n"; }
+
+// ---- Entries ---------------------------------------------------------------------------
+
+void Host::record_entry(const char *entry, const char *name, std::vector<TraceValue> args,
+                        int32_t result) {
+    Call call;
+    call.entry = entry;
+    call.name = name;
+    call.args = std::move(args);
+    call.result = result;
+    record(std::move(call));
+}
+
+// The first call hands over the first form of the table; a later one the second form (the
+// file-positioning functions), kept apart so that it cannot overwrite the first.
+int32_t Host::initialize(const ClibFunction table[9]) {
+    ClibFunction *kept = initialized_ ? clib_second_ : clib_;
+    initialized_ = true;
+    std::vector<TraceValue> names;
+    for (int i = 0; i < 9; ++i) {
+        kept[i] = table[i];
+        names.push_back(table[i] ? TraceValue::of_text(clib_name(table[i])) : TraceValue{});
+    }
+    record_entry("init", "DLL_Initialize2", std::move(names), 1);
+    return 1;
+}
+
+int32_t Host::init_system(int32_t value) {
+    started_ = true;
+    record_entry("init", "DLL_InitSystem", {TraceValue::of(value)}, 0);
+    return 0;
+}
+
+void Host::finish_system(int32_t exit_code) {
+    record_entry("finish", "DLL_FinishSystem", {TraceValue::of(exit_code)}, 0);
+    finished_ = true;
+    if (source_) source_->finish(*this);
+    write_leak_report();
+    end_run();
+}
+
+void Host::call_user(ServiceBlock &block) {
+    dispatch(*services_.user, "user", block, user_overrides_);
+}
+
+void Host::call_image(ServiceBlock &block) {
+    dispatch(*services_.image, "image", block, image_overrides_);
+}
+
+void Host::override_service(int32_t code, std::function<void(ServiceBlock &)> fn, bool image) {
+    auto &overrides = image ? image_overrides_ : user_overrides_;
+    if (code < 0 || static_cast<size_t>(code) >= overrides.size()) return;
+    overrides[code] = std::move(fn);
+}
+
+// ---- Dispatch ----------------------------------------------------------------------------
+
+std::string Host::describe_address(HostWord word) const {
+    const void *p = reinterpret_cast<const void *>(static_cast<intptr_t>(word));
+    if (!p) return {};
+    if (const Pools::Block *b = pools_.find(p)) return "block " + std::to_string(b->number);
+    if (p == shared_area_.get()) return "shared area";
+    std::string memory = images_.name_of(p);
+    return memory.empty() ? "address" : memory;
+}
+
+namespace {
+
+TraceValue show_before(const Host &host, char kind, HostWord word) {
+    switch (kind) {
+    case 't': {
+        const char *text = reinterpret_cast<const char *>(static_cast<intptr_t>(word));
+        return text ? TraceValue::of_text(sjis_to_utf8(text)) : TraceValue{};
+    }
+    case 'a': {
+        if (word == 0) return TraceValue::of(0);
+        return TraceValue::of_text(host.describe_address(word));
+    }
+    case 'o': return {};
+    default: return TraceValue::of(static_cast<int32_t>(word));
+    }
+}
+
+}  // namespace
+
+void Host::dispatch(const ServiceTable &table, const char *entry, ServiceBlock &block,
+                    std::vector<std::function<void(ServiceBlock &)>> &overrides) {
+    ++calls_;
+    if (options_.max_calls && calls_ > options_.max_calls)
+        stop(kExitWatchdog, "the watchdog stopped the run after " +
+                                std::to_string(options_.max_calls) + " service calls");
+    if (!started_ || finished_)
+        report(std::string("a service was called ") +
+               (finished_ ? "after DLL_FinishSystem" : "before DLL_InitSystem"));
+
+    const int32_t code = static_cast<int32_t>(block.word[0]);
+    const ServiceInfo *info = table.find(code);
+    if (observer_)
+        serve_recorded(info, entry, code, block, overrides);
+    else
+        serve(info, code, block, overrides);
+}
+
+void Host::serve(const ServiceInfo *info, int32_t code, ServiceBlock &block,
+                 std::vector<std::function<void(ServiceBlock &)>> &overrides) {
+    if (code >= 0 && static_cast<size_t>(code) < overrides.size() && overrides[code])
+        overrides[code](block);
+    else if (!info)
+        answer(block, SERVICE_UNSUPPORTED);
+    else if (info->handler)
+        info->handler(*this, block);
+    else
+        answer(block, 0);
+}
+
+// The same call, shown as the trace shows it: the words before the call, the outs and the
+// result after it.
+void Host::serve_recorded(const ServiceInfo *info, const char *entry, int32_t code,
+                          ServiceBlock &block,
+                          std::vector<std::function<void(ServiceBlock &)>> &overrides) {
+    Call call;
+    ServiceForm form{};
+    if (info) form = info->form ? info->form(block) : ServiceForm{info->name, info->args};
+    size_t nargs = info ? std::strlen(form.args) : 0;
+    call.entry = entry;
+    call.code = code;
+    if (info) call.name = form.name;
+    // A word the host answers was not sent: it is read after the call, never before.
+    for (size_t k = 0; k < nargs; ++k) {
+        bool answered = form.args[k] == 'w';
+        call.words.push_back(answered ? 0 : block.word[k + 1]);
+        call.args.push_back(answered ? TraceValue{}
+                                     : show_before(*this, form.args[k], block.word[k + 1]));
+    }
+
+    serve(info, code, block, overrides);
+
+    for (size_t k = 0; k < nargs; ++k)
+        if (form.args[k] == 'o') {
+            auto *out = reinterpret_cast<int32_t *>(static_cast<intptr_t>(call.words[k]));
+            call.args[k] = out ? TraceValue::of(*out) : TraceValue{};
+        } else if (form.args[k] == 'w') {
+            call.words[k] = block.word[k + 1];
+            call.args[k] = TraceValue::of(static_cast<int32_t>(block.word[k + 1]));
+        }
+    if (!info || info->result == ResultKind::Value)
+        call.result = static_cast<int32_t>(block.word[0]);
+    else if (info->result == ResultKind::Address) {
+        // Addresses differ from run to run: the trace names the block or area instead.
+        call.result = 0;
+        if (block.word[0] != 0) call.result_name = describe_address(block.word[0]);
+    }
+    record(std::move(call));
+}
+
+void Host::record(Call &&call) {
+    call.seq = seq_++;
+    if (observer_) observer_(call);
+}
+
+// ---- Pointer -----------------------------------------------------------------------------
+
+PointerReport Host::next_report() {
+    PointerReport r = pointer_;
+    compose_frame(); // what the operator looks at while the module waits
+    if (!source_ || !source_->next(*this, r))
+        stop(kExitRanOut, "the script ran out after " + std::to_string(reports_) +
+                              " pointer reports while the module waits for the pointer");
+    ++reports_;
+    pointer_ = r;
+    return r;
+}
+
+// ---- Ending ------------------------------------------------------------------------------
+
+void Host::write_leak_report() {
+    auto held = pools_.held_blocks();
+    if (held.empty()) return;
+    std::string text = std::to_string(held.size()) + " host memory block" +
+                       (held.size() == 1 ? "" : "s") + " still held at finish:";
+    for (auto &b : held)
+        text += " block " + std::to_string(b.number) + " (pool " + std::to_string(b.pool) +
+                ", " + std::to_string(b.bytes) + " bytes)";
+    report(text);
+}
+
+void Host::end_run() {
+    if (run_end_) run_end_(*this);
+}
+
+void Host::stop(int status, const std::string &message) {
+    if (!message.empty()) std::cerr << "zenthrak: " << message << "\n";
+    if (source_) {
+        source_->waiting_for_key(*this, false);
+        source_->finish(*this);
+    }
+    end_run();
+    if (options_.throw_on_stop) throw Stopped{status, message};
+    std::cout.flush();
+    std::exit(status);
+}
+
+}  // namespace tolvan

@@ -1,0 +1,192 @@
+// The substitute host: one Host object holds the device's state (screen, pointer, memory,
+// shared area, language and version) and serves every service call of the module through
+// its dispatch tables. Front ends (the script player, the window, the test seam) supply the
+// pointer reports and read the screen.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/service_block.h"
+#include "tolvan/device/console.h"
+#include "tolvan/device/image_memories.h"
+#include "tolvan/device/dialogs.h"
+#include "tolvan/device/pools.h"
+#include "tolvan/core/call_record.h"
+#include "tolvan/core/exit_status.h"
+#include "tolvan/core/service_table.h"
+#include "tolvan/device/planes.h"
+
+namespace tolvan {
+
+constexpr size_t kSharedAreaBytes = 0x8018;
+// How the shared area starts: zeroed, every byte one value (0..255), or kSharedRamp, where
+// byte i is a value that follows from i, so a test or a dump shows which bytes were written.
+constexpr int kSharedZeroed = -1, kSharedRamp = 256;
+
+struct Options {
+    int language = 0;                // 0 English, 1 Japanese
+    int32_t host_version = 0x20016;
+    bool legacy_host = false;        // 326 / 327 answer SERVICE_UNSUPPORTED
+    int shared_pattern = kSharedZeroed; // the shared area's first contents
+    uint64_t fail_alloc = 0;         // fail the Nth memory request (0: none)
+    bool fail_alloc_after = false;   // ... and every one after it
+    uint64_t max_calls = 0;          // watchdog: stop after this many service calls (0: none)
+    bool throw_on_stop = false;      // tests: a stop throws Stopped instead of exiting
+    bool console_stdout = false;     // console output (563) also on standard output
+    ImageOptions images;             // image size, memories present, PGM files to load
+};
+
+struct PointerReport {
+    int x = 255, y = 239;
+    int key = KEY_NONE;
+};
+
+class Host;
+
+// Where pointer reports come from: a script, the window, or a test's queue. This is all a
+// front end has to give the host; it reads the frame back through Host::screen().
+class PointerSource {
+public:
+    virtual ~PointerSource() = default;
+    // The next report for user service 1006 (or a modal wait); false when there is none and
+    // never will be (the host then stops the run).
+    virtual bool next(Host &host, PointerReport &report) = 0;
+    // The host's running tick count (user service 807).
+    virtual int32_t ticks(const Host &host) const;
+    // Called when the host waits for a key in a message box (true) and when it stops (false).
+    virtual void waiting_for_key(Host &, bool) {}
+    // Called once when the run ends, before the host writes its files.
+    virtual void finish(Host &) {}
+};
+
+// Thrown instead of exiting when Options::throw_on_stop is set.
+struct Stopped {
+    int status;
+    std::string message;
+};
+
+// The two tables a host serves: user services and image services (see service_table.h).
+struct ServiceTables {
+    const ServiceTable *user;
+    const ServiceTable *image;
+};
+
+using CallObserver = std::function<void(const Call &)>;
+using RunEnd = std::function<void(Host &)>;
+
+class Host {
+public:
+    Host(Options options, ServiceTables services);
+    ~Host();
+    Host(const Host &) = delete;
+    Host &operator=(const Host &) = delete;
+
+    // ---- The device ------------------------------------------------------------------------
+    const Options &options() const { return options_; }
+    Screen &screen() { return screen_; }
+    const Screen &screen() const { return screen_; }
+    Pools &pools() { return pools_; }
+    const Pools &pools() const { return pools_; }
+    Images &images() { return images_; }
+    const Images &images() const { return images_; }
+    Console &console() { return console_; }       // the running cursor of console output (563)
+    DialogTable &dialogs() { return dialogs_; }   // host dialogs open (1020 to 1053)
+    uint8_t *shared_area() { return shared_area_.get(); }
+    const uint8_t *shared_area() const { return shared_area_.get(); }
+    void fill_shared_area(int pattern); // kSharedZeroed, 0..255 or kSharedRamp
+    int language() const { return language_; }
+    void set_language(int language) { language_ = language; }
+    // Brings the planes' gray image up to date with the image memories: before the operator
+    // looks at the frame (a report is taken, a file is written).
+    void compose_frame() { images_.compose(screen_); }
+
+    // ---- Pointer -------------------------------------------------------------------------
+    void set_source(PointerSource *source) { source_ = source; }
+    PointerSource *source() const { return source_; }
+    // The next report; stops the run (status kRanOut) when the source has none.
+    PointerReport next_report();
+    const PointerReport &pointer() const { return pointer_; } // the last report taken
+    void set_pointer(const PointerReport &at) { pointer_ = at; } // before the first report
+    uint64_t reports() const { return reports_; }             // reports taken so far
+
+    // ---- The module's entries --------------------------------------------------------------
+    int32_t initialize(const ClibFunction table[9]);
+    int32_t init_system(int32_t value);
+    void finish_system(int32_t exit_code);
+    void call_user(ServiceBlock &block);
+    void call_image(ServiceBlock &block);
+    bool started() const { return started_; }
+    void set_started(bool started) { started_ = started; } // a test's host, without the module
+    uint64_t calls() const { return calls_; } // service calls so far, for the watchdog
+    // What DLL_Initialize2 handed over: the first form's table, and the second form's.
+    const ClibFunction *clib() const { return clib_; }
+    const ClibFunction *clib_second() const { return clib_second_; }
+
+    // ---- Watching a run --------------------------------------------------------------------
+    // Receives every entry and service call, as the trace shows it (null: none recorded).
+    void set_call_observer(CallObserver observer) { observer_ = std::move(observer); }
+    // Called as the run ends (the module finished or the host stopped it), after the leak
+    // report: where a front end writes what the run leaves behind.
+    void set_run_end(RunEnd run_end) { run_end_ = std::move(run_end); }
+
+    // ---- Test seam -------------------------------------------------------------------------
+    // Replaces the host's own service for a code (user services; image services with
+    // image = true).
+    void override_service(int32_t code, std::function<void(ServiceBlock &)> fn,
+                          bool image = false);
+
+    // ---- Ending the run --------------------------------------------------------------------
+    // Ends the run: `message` to standard error when not empty, then the front end's run end,
+    // then exits with `status` (or throws Stopped).
+    [[noreturn]] void stop(int status, const std::string &message);
+    // Standard error of the host: problems the module caused, not fatal.
+    void report(const std::string &problem);
+
+    // A name for an address argument in the trace: a host block, the shared area, ...
+    std::string describe_address(HostWord word) const;
+
+private:
+    void dispatch(const ServiceTable &table, const char *entry, ServiceBlock &block,
+                  std::vector<std::function<void(ServiceBlock &)>> &overrides);
+    // Runs the host's function (or the test's) for one call; the second form also records it.
+    void serve(const ServiceInfo *info, int32_t code, ServiceBlock &block,
+               std::vector<std::function<void(ServiceBlock &)>> &overrides);
+    void serve_recorded(const ServiceInfo *info, const char *entry, int32_t code,
+                        ServiceBlock &block,
+                        std::vector<std::function<void(ServiceBlock &)>> &overrides);
+    // An entry of the module (init or finish), as the trace shows it.
+    void record_entry(const char *entry, const char *name, std::vector<TraceValue> args,
+                      int32_t result);
+    void record(Call &&call);
+    void write_leak_report();
+    void end_run();
+
+    Options options_;
+    ServiceTables services_;
+    Screen screen_;
+    Pools pools_;
+    Images images_;
+    int language_;
+    Console console_;
+    DialogTable dialogs_;
+    std::unique_ptr<uint8_t[]> shared_area_;
+    PointerSource *source_ = nullptr;
+    PointerReport pointer_;
+    uint64_t reports_ = 0;
+    bool initialized_ = false, started_ = false, finished_ = false;
+    uint64_t calls_ = 0;
+    ClibFunction clib_[9] = {}, clib_second_[9] = {};
+    CallObserver observer_;
+    RunEnd run_end_;
+    uint64_t seq_ = 0;
+    std::vector<std::function<void(ServiceBlock &)>> user_overrides_, image_overrides_;
+};
+
+// The host the module's entries reach: installed by the front end before module_main.
+Host *current_host();
+void install_host(Host *host);
+
+}  // namespace tolvan

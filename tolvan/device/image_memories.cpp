@@ -1,0 +1,122 @@
+// The image memories and what the screen shows of them.
+#include "tolvan/device/image_memories.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace tolvan {
+
+Images::Images(const ImageOptions &o) : width_(o.width), height_(o.height) {
+    auto make_present = [this](std::array<Memory, kImageMemories> &kind, int n) {
+        if (n >= 0 && n < kImageMemories) kind[n].assign(bytes(), 0);
+    };
+    for (int n : o.gray) make_present(gray_, n);
+    for (auto &file : o.gray_images) make_present(gray_, file.memory);
+    for (int n : o.binary) make_present(binary_, n);
+    // The lowest present memory of each kind is shown from the start.
+    for (int n = kImageMemories - 1; n >= 0; --n) {
+        if (!gray_[n].empty()) shown_gray_ = n;
+        if (!binary_[n].empty()) shown_binary_ = n;
+    }
+}
+
+uint8_t *Images::pixels(std::array<Memory, kImageMemories> &kind, int32_t n) {
+    if (n < 0 || n >= kImageMemories || kind[n].empty()) return nullptr;
+    return kind[n].data();
+}
+uint8_t *Images::gray(int32_t n) { return pixels(gray_, n); }
+uint8_t *Images::binary(int32_t n) { return pixels(binary_, n); }
+
+uint8_t *Images::hand_out_gray(int32_t n) {
+    uint8_t *p = gray(n);
+    if (p) gray_out_[n] = true;
+    return p;
+}
+uint8_t *Images::hand_out_binary(int32_t n) {
+    uint8_t *p = binary(n);
+    if (p) binary_out_[n] = true;
+    return p;
+}
+
+int Images::present_gray() const {
+    return static_cast<int>(std::count_if(gray_.begin(), gray_.end(),
+                                          [](const Memory &m) { return !m.empty(); }));
+}
+int Images::present_binary() const {
+    return static_cast<int>(std::count_if(binary_.begin(), binary_.end(),
+                                          [](const Memory &m) { return !m.empty(); }));
+}
+uint32_t Images::gray_mask() const {
+    uint32_t mask = 0;
+    for (int n = 0; n < kImageMemories; ++n)
+        if (!gray_[n].empty()) mask |= 1u << n;
+    return mask;
+}
+
+bool Images::show_gray(int32_t n) {
+    if (!gray(n)) return false;
+    selection_changed_ |= n != shown_gray_;
+    shown_gray_ = n;
+    return true;
+}
+
+bool Images::show_binary(int32_t n) {
+    if (!binary(n)) return false;
+    selection_changed_ |= n != shown_binary_;
+    shown_binary_ = n;
+    return true;
+}
+
+// The planes are rewritten only when the selection or a shown memory's pixels changed since
+// the last time, so the module's own fills of planes 0..5 stay until the image changes.
+void Images::compose(Screen &screen) {
+    const uint8_t *g = gray(shown_gray_), *b = binary(shown_binary_);
+    auto unchanged = [this](const uint8_t *now, bool handed_out, const Memory &last) {
+        if (!now || !handed_out) return true; // nothing shown, or nothing can have written it
+        return std::memcmp(now, last.data(), bytes()) == 0;
+    };
+    if (!selection_changed_ && unchanged(g, g && gray_out_[shown_gray_], last_gray_) &&
+        unchanged(b, b && binary_out_[shown_binary_], last_binary_))
+        return;
+    selection_changed_ = false;
+    last_gray_ = g ? Memory(g, g + bytes()) : Memory();
+    last_binary_ = b ? Memory(b, b + bytes()) : Memory();
+
+    const int w = std::min(width_, kScreenWidth), h = std::min(height_, kScreenHeight);
+    uint8_t *planes = screen.data();
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            size_t at = static_cast<size_t>(y) * width_ + x;
+            uint8_t level = g ? static_cast<uint8_t>(g[at] >> 2) : 0;
+            if (b && b[at]) level = kGrayPlanes;
+            uint8_t &p = planes[static_cast<size_t>(y) * kScreenWidth + x];
+            p = static_cast<uint8_t>((p & ~kGrayPlanes) | level);
+        }
+    ++screen.generation;
+}
+
+std::string Images::name_of(const void *address) const {
+    auto *p = static_cast<const uint8_t *>(address);
+    auto find = [&](const std::array<Memory, kImageMemories> &kind, const char *what) {
+        for (int n = 0; n < kImageMemories; ++n) {
+            const Memory &m = kind[n];
+            if (m.empty() || p < m.data() || p >= m.data() + m.size()) continue;
+            std::string name = std::string(what) + " memory " + std::to_string(n);
+            if (p != m.data()) name += " + " + std::to_string(p - m.data());
+            return name;
+        }
+        return std::string();
+    };
+    std::string name = find(gray_, "gray");
+    return name.empty() ? find(binary_, "binary") : name;
+}
+
+bool Images::load_gray(int n, const std::vector<uint8_t> &pixels) {
+    uint8_t *memory = gray(n);
+    if (!memory || pixels.size() != bytes()) return false;
+    std::copy(pixels.begin(), pixels.end(), memory);
+    selection_changed_ |= n == shown_gray_; // shown at the next look
+    return true;
+}
+
+}  // namespace tolvan

@@ -1,0 +1,146 @@
+#include "tolvan/device/planes.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "tolvan/device/sjis_font.h"
+
+namespace tolvan {
+
+Rect Rect::normalised() const {
+    return {std::min(x0, x1), std::min(y0, y1), std::max(x0, x1), std::max(y0, y1)};
+}
+
+Rect Rect::clipped() const {
+    Rect n = normalised();
+    return {std::max<int64_t>(n.x0, 0), std::max<int64_t>(n.y0, 0),
+            std::min<int64_t>(n.x1, kScreenWidth - 1), std::min<int64_t>(n.y1, kScreenHeight - 1)};
+}
+
+void Screen::fill(Rect r, uint8_t mask, uint8_t value) {
+    Rect c = r.clipped();
+    if (c.empty()) return;
+    const uint8_t keep = static_cast<uint8_t>(~mask), set = value & mask;
+    for (int64_t y = c.y0; y <= c.y1; ++y) {
+        uint8_t *p = &pixels_[index(c.x0, y)];
+        for (int64_t x = 0; x < c.width(); ++x) p[x] = static_cast<uint8_t>((p[x] & keep) | set);
+    }
+    ++generation;
+}
+
+void Screen::plot(int x, int y, uint8_t plane, bool on) {
+    if (!inside(x, y)) return;
+    uint8_t &p = pixels_[index(x, y)];
+    p = on ? (p | plane) : (p & static_cast<uint8_t>(~plane));
+    ++generation;
+}
+
+// Bresenham over the whole line, each pixel clipped. Coordinates are the module's 32-bit
+// values (plus a widget's size); a line reaching far off the screen is first cut to a box
+// around it, so the walk stays short and the arithmetic exact.
+void Screen::line(int64_t x0, int64_t y0, int64_t x1, int64_t y1, uint8_t plane, bool on) {
+    int64_t ax = x0, ay = y0, bx = x1, by = y1;
+    // Cut the line to a generous box around the screen so the walk stays short.
+    constexpr int64_t kLimit = 1 << 14;
+    auto outside = [&](int64_t v) { return v < -kLimit || v > kLimit; };
+    if (outside(ax) || outside(ay) || outside(bx) || outside(by)) {
+        // Parametric cut against the box, in doubles: exact enough for pixels on screen.
+        double t0 = 0, t1 = 1, dx = double(bx - ax), dy = double(by - ay);
+        auto cut = [&](double p, double q) {
+            if (p == 0) return q >= 0;
+            double t = q / p;
+            if (p < 0) { if (t > t1) return false; t0 = std::max(t0, t); }
+            else { if (t < t0) return false; t1 = std::min(t1, t); }
+            return true;
+        };
+        double L = double(kLimit);
+        if (!cut(-dx, double(ax) + L) || !cut(dx, L - double(ax)) || !cut(-dy, double(ay) + L) ||
+            !cut(dy, L - double(ay)))
+            return;
+        int64_t nax = int64_t(double(ax) + t0 * dx), nay = int64_t(double(ay) + t0 * dy);
+        int64_t nbx = int64_t(double(ax) + t1 * dx), nby = int64_t(double(ay) + t1 * dy);
+        ax = nax; ay = nay; bx = nbx; by = nby;
+    }
+    int64_t dx = std::llabs(bx - ax), dy = -std::llabs(by - ay);
+    int sx = ax < bx ? 1 : -1, sy = ay < by ? 1 : -1;
+    int64_t err = dx + dy;
+    const uint8_t clear = static_cast<uint8_t>(~plane);
+    for (;;) {
+        if (inside(ax, ay)) {
+            uint8_t &p = pixels_[index(ax, ay)];
+            p = on ? (p | plane) : (p & clear);
+        }
+        if (ax == bx && ay == by) break;
+        int64_t e2 = 2 * err;
+        if (e2 >= dy) { err += dy; ax += sx; }
+        if (e2 <= dx) { err += dx; ay += sy; }
+    }
+    ++generation;
+}
+
+// One glyph at (x, y), its pixels doubled across when scale is 2; every pixel of its cells
+// is written, so the text is opaque. Only the part on the screen is touched.
+void Screen::glyph(int64_t x, int64_t y, SjisChar c, int scale, bool inverted) {
+    const int width = c.cells * kCellWidth;
+    for (int r = 0; r < kGlyphHeight; ++r) {
+        if (!inside(0, y + r)) continue;
+        uint16_t bits = glyph_width(c.index) ? glyph_row(c.index, r) : 0;
+        for (int px = 0; px < width * scale; ++px) {
+            if (!inside(x + px, y + r)) continue;
+            bool ink = ((bits >> (15 - px / scale)) & 1) != 0;
+            uint8_t &p = pixels_[index(x + px, y + r)];
+            p = (ink != inverted) ? (p | kTextPlane) : (p & ~kTextPlane);
+        }
+    }
+}
+
+int Screen::text(int64_t x, int64_t y, std::string_view sjis, int cell_width, bool inverted) {
+    const int scale = cell_width >= 16 ? 2 : 1;
+    const bool row_visible = y + kGlyphHeight > 0 && y < kScreenHeight;
+    int cells = 0;
+    while (!sjis.empty()) {
+        SjisChar c = next_char(sjis);
+        sjis.remove_prefix(c.bytes);
+        const int64_t width = int64_t(c.cells) * kCellWidth * scale;
+        if (row_visible && x + width > 0 && x < kScreenWidth) glyph(x, y, c, scale, inverted);
+        x += width;
+        cells += c.cells;
+    }
+    ++generation;
+    return cells;
+}
+
+void Screen::frame(Rect r, uint8_t plane, bool on) {
+    Rect n = r.normalised();
+    line(n.x0, n.y0, n.x1, n.y0, plane, on);
+    line(n.x0, n.y1, n.x1, n.y1, plane, on);
+    line(n.x0, n.y0, n.x0, n.y1, plane, on);
+    line(n.x1, n.y0, n.x1, n.y1, plane, on);
+}
+
+Screen::Saved Screen::save(Rect r, uint8_t mask) const {
+    Saved s;
+    s.rect = r.clipped();
+    s.mask = mask;
+    if (s.rect.empty()) return s;
+    s.pixels.resize(static_cast<size_t>(s.rect.width()) * s.rect.height());
+    for (int64_t y = s.rect.y0; y <= s.rect.y1; ++y)
+        std::memcpy(&s.pixels[static_cast<size_t>(y - s.rect.y0) * s.rect.width()],
+                    &pixels_[index(s.rect.x0, y)], s.rect.width());
+    return s;
+}
+
+void Screen::restore(const Saved &s) {
+    if (s.rect.empty()) return;
+    const uint8_t keep = static_cast<uint8_t>(~s.mask);
+    for (int64_t y = s.rect.y0; y <= s.rect.y1; ++y) {
+        uint8_t *p = &pixels_[index(s.rect.x0, y)];
+        const uint8_t *q = &s.pixels[static_cast<size_t>(y - s.rect.y0) * s.rect.width()];
+        for (int64_t x = 0; x < s.rect.width(); ++x)
+            p[x] = static_cast<uint8_t>((p[x] & keep) | (q[x] & s.mask));
+    }
+    ++generation;
+}
+
+}  // namespace tolvan

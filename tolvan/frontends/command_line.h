@@ -1,0 +1,31 @@
+// The command line of zenthrak: the host's options and the front end to run.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "tolvan/core/host_system.h"
+
+namespace tolvan {
+
+// The files a run leaves behind (empty: not asked for).
+struct OutputFiles {
+    std::string screenshot, dump, trace;
+};
+
+struct Command {
+    Options host;
+    OutputFiles outputs;    // --screenshot, --dump, --trace
+    std::string script;     // --script FILE
+    bool window = false;    // --window
+    int scale = 2;          // --scale N (window)
+    std::string record;     // --record FILE (window)
+    bool help = false, version = false;
+};
+
+// Fills `command`; on bad usage returns false with a one-line message in `error`.
+bool parse_command_line(const std::vector<std::string> &args, Command &command,
+                        std::string &error);
+
+std::string usage_text();
+
+}  // namespace tolvan

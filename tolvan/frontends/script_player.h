@@ -1,0 +1,53 @@
+// The script player: pointer reports, one a line, taken by successive calls of user service
+// 1006 (and by the host's modal waits).
+//
+//   move X Y        pointer at (X, Y), no key
+//   exec [X Y]      execute key pressed (at the last position when X Y are left out)
+//   cancel [X Y]    cancel key pressed
+//   idle N          N reports without a key at the last position
+//   snap FILE.png   write a screenshot before the next report is taken
+//   dump FILE.pgm   write the raw frame before the next report is taken
+//   lang en|ja      the host's language from now on
+//
+// '#' starts a comment. The whole script is read and checked before the run starts.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tolvan/core/host_system.h"
+
+namespace tolvan {
+
+struct ScriptStep {
+    enum Kind { Report, Idle, Snap, Dump, Language } kind = Report;
+    PointerReport report;     // Report: the position is the last one when has_position is false
+    bool has_position = true;
+    int64_t count = 0;        // Idle
+    std::string file;         // Snap, Dump
+    int language = 0;         // Language
+    int line = 0;             // where it stands in the script
+};
+
+// Parses a script; on a fault returns false with `error` as "FILE:LINE: what is wrong".
+bool parse_script(const std::string &text, const std::string &name,
+                  std::vector<ScriptStep> &steps, std::string &error);
+bool load_script(const std::string &path, std::vector<ScriptStep> &steps, std::string &error);
+// Whether every snap and dump file can be written; false with "FILE:LINE: ..." otherwise.
+bool check_script_outputs(const std::vector<ScriptStep> &steps, const std::string &name,
+                          std::string &error);
+
+class ScriptSource : public PointerSource {
+public:
+    explicit ScriptSource(std::vector<ScriptStep> steps) : steps_(std::move(steps)) {}
+    bool next(Host &host, PointerReport &report) override;
+    void finish(Host &host) override; // the snaps and dumps after the last report
+
+private:
+    void run_events(Host &host);
+    std::vector<ScriptStep> steps_;
+    size_t at_ = 0;
+    int64_t idle_left_ = 0;
+};
+
+}  // namespace tolvan

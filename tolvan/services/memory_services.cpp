@@ -1,0 +1,30 @@
+// Host memory: 320 / 321 from pool 1, 322 / 323 from pool 2.
+#include "tolvan/core/host_system.h"
+#include "tolvan/services/services.h"
+
+namespace tolvan {
+namespace {
+
+template <int Pool>
+void allocate(Host &h, ServiceBlock &b) {
+    answer_address(b, h.pools().allocate(Pool, arg(b, 1)));
+}
+
+template <int Pool>
+void release(Host &h, ServiceBlock &b) {
+    std::string problem;
+    if (!h.pools().release(Pool, arg_ptr(b, 1), &problem))
+        h.report("user service " + std::to_string(Pool == 1 ? 321 : 323) + " was given " +
+                 problem + "; nothing was released");
+}
+
+}  // namespace
+
+void bind_memory_services(ServiceTable &t) {
+    t.bind(320, allocate<1>);
+    t.bind(321, release<1>);
+    t.bind(322, allocate<2>);
+    t.bind(323, release<2>);
+}
+
+}  // namespace tolvan

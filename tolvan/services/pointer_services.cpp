@@ -1,0 +1,50 @@
+// The pointer and the cursor. The pointer reports come from the front end; the cursor is
+// the host's own sprite over the planes.
+#include "tolvan/core/host_system.h"
+#include "tolvan/services/services.h"
+
+namespace tolvan {
+namespace {
+
+void pointer(Host &h, ServiceBlock &b) {
+    PointerReport r = h.next_report();
+    put_out(b, 1, r.x);
+    put_out(b, 2, r.y);
+    answer(b, r.key);
+}
+
+void pointer_position(Host &h, ServiceBlock &b) {
+    put_out(b, 1, h.pointer().x);
+    put_out(b, 2, h.pointer().y);
+}
+
+void set_cursor(Host &h, bool shown, int x, int y) {
+    Cursor &c = h.screen().cursor;
+    if (c.shown == shown && c.x == x && c.y == y) return;
+    c = {shown, x, y};
+    ++h.screen().generation;
+}
+
+void cursor_reset(Host &h, ServiceBlock &) { set_cursor(h, false, 255, 239); }
+void cursor_on(Host &h, ServiceBlock &b) { set_cursor(h, true, arg(b, 1), arg(b, 2)); }
+void cursor_off(Host &h, ServiceBlock &) {
+    set_cursor(h, false, h.screen().cursor.x, h.screen().cursor.y);
+}
+void cursor_move(Host &h, ServiceBlock &b) {
+    set_cursor(h, h.screen().cursor.shown, arg(b, 1), arg(b, 2));
+}
+void cursor_shown(Host &h, ServiceBlock &b) { answer(b, h.screen().cursor.shown ? 1 : 0); }
+
+}  // namespace
+
+void bind_pointer_services(ServiceTable &t) {
+    t.bind(1006, pointer);
+    t.bind(1074, pointer_position);
+    t.bind(1010, cursor_reset);
+    t.bind(1011, cursor_on);
+    t.bind(1012, cursor_off);
+    t.bind(1013, cursor_move);
+    t.bind(1015, cursor_shown);
+}
+
+}  // namespace tolvan
