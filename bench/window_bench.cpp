@@ -16,7 +16,7 @@
 #include <string>
 #include <thread>
 
-#include "tests/window/x_session.h"
+#include "tests/support/x_session.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include <stb/stb_image.h>
 
 #include "tolvan/frontends/script_player.h"
-#include "x_session.h"
+#include "tests/support/x_session.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;

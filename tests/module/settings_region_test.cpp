@@ -1,6 +1,6 @@
 // The current region: its record rewritten field by field, its texts handed out in buffers,
 // its rectangle reached directly, and the level set it names.
-#include "area_fixture.h"
+#include "tests/support/area_fixture.h"
 
 namespace {
 

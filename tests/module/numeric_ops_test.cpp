@@ -6,6 +6,7 @@
 #include <limits>
 #include <vector>
 
+#include "tests/support/case_names.h"
 #include "numeric/numeric.h"
 #include "tolvan/seam/test_host.h"
 
@@ -51,6 +52,7 @@ struct InverseCase {
     std::vector<int32_t> perm;  // from Lib_ludecompose on the same matrix; empty: not checked
     Rows inverse;               // empty: B must stay as it was
 };
+PRINT_BY_NAME(InverseCase)
 
 class MatInv : public testing::TestWithParam<InverseCase> {};
 
@@ -187,6 +189,7 @@ struct GaussJordanCase {
     int32_t result;
     Rows after;  // the inverse, or the partly transformed matrix
 };
+PRINT_BY_NAME(GaussJordanCase)
 
 class MatInvGJ : public testing::TestWithParam<GaussJordanCase> {};
 

@@ -1,6 +1,6 @@
 // The single-word settings: each setter writes its own four bytes or nothing, each getter
 // reads its own offset.
-#include "area_fixture.h"
+#include "tests/support/area_fixture.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/case_names.h"
 #include "numeric/numeric.h"
 #include "tolvan/seam/test_host.h"
 
@@ -17,6 +18,7 @@ struct FitCase {
     int32_t result;
     double a, b, c;
 };
+PRINT_BY_NAME(FitCase)
 
 class FitExamples : public testing::TestWithParam<FitCase> {};
 

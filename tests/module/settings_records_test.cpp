@@ -1,6 +1,6 @@
 // Records by index, the rectangles and the current port: every check before the first byte,
 // then the whole record at its place in its table.
-#include "area_fixture.h"
+#include "tests/support/area_fixture.h"
 
 namespace {
 

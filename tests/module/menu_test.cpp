@@ -8,7 +8,7 @@
 
 #include "app/app.h"
 #include "tolvan/seam/test_host.h"
-#include "shown_calls.h"
+#include "tests/support/shown_calls.h"
 
 using shown_calls::find_call;
 using shown_calls::shown_from;
