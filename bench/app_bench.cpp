@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/app.h"
+#include "tolvan/services/services.h"
 #include "tolvan/core/host_system.h"
 #include "tolvan/frontends/script_player.h"
 
@@ -31,7 +32,7 @@ void whole_run(benchmark::State &state, bool with_exec) {
     for (auto _ : state) {
         tolvan::Options options;
         options.throw_on_stop = true;
-        tolvan::Host host(options);
+        tolvan::Host host(options, tolvan::host_services());
         tolvan::ScriptSource source(steps);
         host.set_source(&source);
         host.set_started(true);

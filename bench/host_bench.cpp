@@ -8,6 +8,7 @@
 
 #include "app/app.h"
 #include "host/service_call.h"
+#include "tolvan/services/services.h"
 #include "tolvan/frontends/script_player.h"
 #include "tolvan/seam/test_host.h"
 
@@ -15,7 +16,7 @@ namespace {
 
 // A started host fed by a script of endless idle reports, installed for the scope.
 struct ScriptedHost {
-    tolvan::Host host{tolvan::Options{}};
+    tolvan::Host host{tolvan::Options{}, tolvan::host_services()};
     tolvan::ScriptSource source{steps()};
     ScriptedHost() {
         host.set_source(&source);
@@ -42,7 +43,7 @@ void BM_PointerCall(benchmark::State &state) {
     for (int64_t i = 0; i < state.range(0); ++i) pointer_call();
     for (int64_t i = 0; i < state.range(1); ++i) zk::user_address(320, 64);
     for (auto _ : state) benchmark::DoNotOptimize(pointer_call());
-    state.counters["held"] = double(h.host.pools.held());
+    state.counters["held"] = double(h.host.pools().held());
 }
 BENCHMARK(BM_PointerCall)->Args({0, 0})->Args({100000, 0})->Args({0, 1000})->Args({100000, 1000});
 
@@ -55,7 +56,7 @@ BENCHMARK(BM_BaselineAnswerCall);
 
 // One dot entry of 512 execute presses at distinct positions, through the seam's queue.
 void BM_EnterDots512(benchmark::State &state) {
-    tolvan::Host host{tolvan::Options{}};
+    tolvan::Host host{tolvan::Options{}, tolvan::host_services()};
     tolvan::QueueSource source;
     host.set_source(&source);
     host.set_started(true);

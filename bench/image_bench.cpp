@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "tolvan/services/services.h"
 #include "tolvan/core/host_system.h"
 #include "image/image.h"
 
@@ -17,7 +18,7 @@ constexpr size_t kBytes = 512 * 480;
 // A started host of its own, without a trace: the routine's three service calls cost what
 // they cost on a quiet host.
 struct QuietHost {
-    tolvan::Host host{tolvan::Options{}};
+    tolvan::Host host{tolvan::Options{}, tolvan::host_services()};
     QuietHost() {
         host.set_started(true);
         tolvan::install_host(&host);
