@@ -58,7 +58,26 @@ inline void user_void(int32_t code, Args... args) {
 
 }  // namespace zk
 
-// The arguments p1..pn of a plain wrapper (ZK_PARAMS_n in host.h), after the code.
+// The table-made wrappers (plain_services.def, image/vexa_services.def): the parameters
+// p1..pn of a wrapper that takes n, its result type, and the same parameters as arguments
+// after the code. The public headers declare each of them on a line of its own.
+#define ZK_PARAMS_0 void
+#define ZK_PARAMS_1 int32_t p1
+#define ZK_PARAMS_2 ZK_PARAMS_1, int32_t p2
+#define ZK_PARAMS_3 ZK_PARAMS_2, int32_t p3
+#define ZK_PARAMS_4 ZK_PARAMS_3, int32_t p4
+#define ZK_PARAMS_5 ZK_PARAMS_4, int32_t p5
+#define ZK_PARAMS_6 ZK_PARAMS_5, int32_t p6
+#define ZK_PARAMS_7 ZK_PARAMS_6, int32_t p7
+#define ZK_PARAMS_8 ZK_PARAMS_7, int32_t p8
+#define ZK_PARAMS_9 ZK_PARAMS_8, int32_t p9
+#define ZK_PARAMS_10 ZK_PARAMS_9, int32_t p10
+#define ZK_PARAMS_11 ZK_PARAMS_10, int32_t p11
+#define ZK_PARAMS_12 ZK_PARAMS_11, int32_t p12
+#define ZK_PARAMS_13 ZK_PARAMS_12, int32_t p13
+#define ZK_RESULT_RESULT int32_t
+#define ZK_RESULT_NONE void
+
 #define ZK_ARGS_0
 #define ZK_ARGS_1 , p1
 #define ZK_ARGS_2 ZK_ARGS_1, p2

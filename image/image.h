@@ -18,17 +18,53 @@
 extern "C" {
 #endif
 
-/* ---- Image services: the plain rows ------------------------------------------------------
- * Two-form services: Lib_vexaset<code>(v) stores v (word 1 = 0, word 2 = v);
- * Lib_vexaget<code>() queries (word 1 = 1) and returns the host's answer in word 2.
- * Single-form services: Lib_vexa<code>(p1, ...) sends its arguments in words 1 and up. */
-#define VEXA_PAIR(code, r) \
-    ZK_RESULT_##r Lib_vexaset##code(int32_t v); \
-    int32_t Lib_vexaget##code(void);
-#define VEXA_SERVICE(code, n, r) ZK_RESULT_##r Lib_vexa##code(ZK_PARAMS_##n);
-#include "vexa_services.def"
-#undef VEXA_PAIR
-#undef VEXA_SERVICE
+/* ---- Image services: the two-form rows ---------------------------------------------------
+ * Lib_vexaset<code>(v) is the store form: word 1 = 0, word 2 = v; it returns word 0 where it
+ * returns anything. Lib_vexaget<code>() is the query form: word 1 = 1; it returns the host's
+ * answer in word 2. */
+int32_t Lib_vexaset0(int32_t v);
+int32_t Lib_vexaget0(void);
+int32_t Lib_vexaset1(int32_t v);
+int32_t Lib_vexaget1(void);
+int32_t Lib_vexaset2(int32_t v);
+int32_t Lib_vexaget2(void);
+int32_t Lib_vexaset3(int32_t v);
+int32_t Lib_vexaget3(void);
+int32_t Lib_vexaset6(int32_t v);
+int32_t Lib_vexaget6(void);
+void Lib_vexaset10(int32_t v);
+int32_t Lib_vexaget10(void);
+void Lib_vexaset20(int32_t v);
+int32_t Lib_vexaget20(void);
+int32_t Lib_vexaset22(int32_t v);
+int32_t Lib_vexaget22(void);
+int32_t Lib_vexaset23(int32_t v);
+int32_t Lib_vexaget23(void);
+void Lib_vexaset98(int32_t v);
+int32_t Lib_vexaget98(void);
+
+/* ---- Image services: the single-form rows ------------------------------------------------
+ * Lib_vexa<code>(p1, ...) sends its arguments in words 1 and up and returns word 0 where it
+ * returns anything. */
+int32_t Lib_vexa9(void);
+int32_t Lib_vexa208(int32_t p1, int32_t p2, int32_t p3);
+int32_t Lib_vexa210(int32_t p1, int32_t p2, int32_t p3, int32_t p4);
+int32_t Lib_vexa211(int32_t p1, int32_t p2, int32_t p3, int32_t p4, int32_t p5, int32_t p6);
+int32_t Lib_vexa212(int32_t p1, int32_t p2, int32_t p3, int32_t p4, int32_t p5, int32_t p6);
+int32_t Lib_vexa213(int32_t p1, int32_t p2, int32_t p3, int32_t p4, int32_t p5, int32_t p6,
+                    int32_t p7, int32_t p8);
+int32_t Lib_vexa214(int32_t p1, int32_t p2, int32_t p3, int32_t p4, int32_t p5);
+int32_t Lib_vexa220(int32_t p1, int32_t p2, int32_t p3, int32_t p4, int32_t p5, int32_t p6);
+int32_t Lib_vexa221(int32_t p1, int32_t p2, int32_t p3, int32_t p4, int32_t p5, int32_t p6);
+int32_t Lib_vexa222(int32_t p1);
+int32_t Lib_vexa223(int32_t p1, int32_t p2, int32_t p3, int32_t p4, int32_t p5);
+int32_t Lib_vexa240(int32_t p1, int32_t p2, int32_t p3, int32_t p4, int32_t p5);
+void Lib_vexa250(int32_t p1, int32_t p2, int32_t p3);
+void Lib_vexa251(int32_t p1);
+int32_t Lib_vexa252(int32_t p1, int32_t p2);
+int32_t Lib_vexa310(int32_t p1, int32_t p2, int32_t p3, int32_t p4, int32_t p5, int32_t p6);
+void Lib_vexa321(int32_t p1);
+void Lib_vexa330(int32_t p1);
 
 /* ---- Image services: the rows that differ ------------------------------------------------ */
 void Lib_vexaset4(int32_t v, int32_t w); /* 4: sends 0, v, w */

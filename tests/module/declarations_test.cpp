@@ -1,0 +1,55 @@
+// The public headers declare every table-made wrapper on a line of its own, where grep and an
+// editor find it; the library makes the definitions from the tables. Each row of a table must
+// have its declaration, of the type the row gives: a missing or different one fails the build
+// here. (A declaration of a different type than its definition already fails the library's
+// own build, and a declaration without a definition fails the installed package's link test.)
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <type_traits>
+
+#include "host/host.h"
+#include "image/image.h"
+
+namespace {
+
+// R(int32_t, ..., int32_t) with n parameters.
+template <class R, std::size_t N, class... P>
+struct IntsFunction : IntsFunction<R, N - 1, int32_t, P...> {};
+template <class R, class... P>
+struct IntsFunction<R, 0, P...> {
+    using type = R(P...);
+};
+template <class R, std::size_t N>
+using Ints = typename IntsFunction<R, N>::type;
+
+#define ROW_TYPE_RESULT int32_t
+#define ROW_TYPE_NONE void
+
+#define PLAIN_SERVICE(code, n, r)                                                            \
+    static_assert(std::is_same_v<decltype(Lib_user##code), Ints<ROW_TYPE_##r, n>>,          \
+                  "host.h declares Lib_user" #code " otherwise than its row");
+#include "host/plain_services.def"
+#undef PLAIN_SERVICE
+
+#define VEXA_PAIR(code, r)                                                                   \
+    static_assert(std::is_same_v<decltype(Lib_vexaset##code), Ints<ROW_TYPE_##r, 1>>,       \
+                  "image.h declares Lib_vexaset" #code " otherwise than its row");           \
+    static_assert(std::is_same_v<decltype(Lib_vexaget##code), Ints<int32_t, 0>>,            \
+                  "image.h declares Lib_vexaget" #code " otherwise than its row");
+#define VEXA_SERVICE(code, n, r)                                                             \
+    static_assert(std::is_same_v<decltype(Lib_vexa##code), Ints<ROW_TYPE_##r, n>>,          \
+                  "image.h declares Lib_vexa" #code " otherwise than its row");
+#include "image/vexa_services.def"
+#undef VEXA_PAIR
+#undef VEXA_SERVICE
+
+}  // namespace
+
+// No table helper is left behind in an application's namespace.
+TEST(Declarations, PublicHeadersDefineNoTableMacros) {
+#if defined(PLAIN_SERVICE) || defined(VEXA_PAIR) || defined(VEXA_SERVICE) ||                 \
+    defined(ZK_PARAMS_1) || defined(ZK_RESULT_NONE)
+    FAIL() << "a table macro leaks out of the public headers";
+#endif
+}
