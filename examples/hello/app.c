@@ -1,6 +1,6 @@
 /* The smallest device application: writes a line and ends at the first execute key. */
-#include "host/host.h"
-#include "screen/screen.h"
+#include <host/host.h>
+#include <screen/screen.h>
 
 int32_t app_main(void) {
     int32_t x, y;

@@ -1,0 +1,98 @@
+# The installed tree holds the headers an application needs and no other; each compiles alone
+# as C11 and as C++17 without a warning; every routine and variable they declare is defined in
+# the installed libraries (app_main aside, which the application defines); the version header
+# and the package's version file agree.
+#   cmake <inner.cmake's variables> -DWORK=<scratch> -P tree.cmake
+cmake_minimum_required(VERSION 3.25)
+include("${CMAKE_CURRENT_LIST_DIR}/inner.cmake")
+
+set(include_dir "${PREFIX}/include/zenthrak")
+set(public_headers host/host.h host/service_block.h image/image.h numeric/numeric.h
+  screen/screen.h settings/settings.h text/text.h zenthrak/version.h)
+
+# ---- Exactly the public headers -----------------------------------------------------------
+file(GLOB_RECURSE installed RELATIVE "${include_dir}" "${include_dir}/*")
+list(SORT installed)
+if(NOT installed STREQUAL public_headers)
+  message(FATAL_ERROR "the installed headers are\n  ${installed}\nnot\n  ${public_headers}")
+endif()
+
+# ---- What they declare --------------------------------------------------------------------
+# The compiler lists every function declaration it read, with the file it came from.
+set(source "${WORK}/src")
+file(REMOVE_RECURSE "${WORK}")
+file(MAKE_DIRECTORY "${source}")
+set(includes "")
+foreach(header IN LISTS public_headers)
+  string(APPEND includes "#include <${header}>\n")
+endforeach()
+file(WRITE "${WORK}/all.c" "${includes}")
+separate_arguments(word_flags UNIX_COMMAND "${WORD_FLAGS}")
+execute_process(COMMAND "${C_COMPILER}" ${word_flags} -std=c11 -fsyntax-only
+    "-I${include_dir}" -aux-info "${WORK}/declared.txt" "${WORK}/all.c"
+  RESULT_VARIABLE status ERROR_VARIABLE output)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "the C compiler could not list the declarations (-aux-info):\n${output}")
+endif()
+file(READ "${WORK}/declared.txt" declared)
+string(REGEX MATCHALL "/\\* [^\n]*/include/zenthrak/[^\n]*\\*/ extern [^\n(]*[ *][A-Za-z_][A-Za-z0-9_]* \\("
+  lines "${declared}")
+set(routines "")
+foreach(line IN LISTS lines)
+  string(REGEX MATCH "([A-Za-z_][A-Za-z0-9_]*) \\($" name "${line}")
+  list(APPEND routines "${CMAKE_MATCH_1}")
+endforeach()
+list(REMOVE_DUPLICATES routines)
+list(REMOVE_ITEM routines app_main)
+# Variables: the headers declare them as "extern TYPE name;" (or name[N];) on a line. The
+# semicolon is a list separator to CMake, so it becomes '@' first.
+set(variables "")
+foreach(header IN LISTS public_headers)
+  file(READ "${include_dir}/${header}" text)
+  string(REPLACE ";" "@" text "${text}")
+  string(REGEX MATCHALL "\nextern [^@(\n\"]*[ *][a-z_][a-z0-9_]*(\\[[A-Z_0-9]*\\])?@" found
+    "${text}")
+  foreach(line IN LISTS found)
+    string(REGEX MATCH "([a-z_][a-z0-9_]*)(\\[[A-Z_0-9]*\\])?@$" name "${line}")
+    list(APPEND variables "${CMAKE_MATCH_1}")
+  endforeach()
+endforeach()
+# The lists are only as good as their reading: one known name from each header must be in them.
+foreach(name DLL_InitSystem Lib_language Lib_user1079 Lib_vexa9 Lib_calcline Lib_confirm
+    Lib_getregionlevels Lib_printbuf module_main lib_sharedarea lib_savedareas)
+  if(NOT name IN_LIST routines AND NOT name IN_LIST variables)
+    message(FATAL_ERROR "${name} is missing from the declarations read")
+  endif()
+endforeach()
+list(LENGTH routines routine_count)
+list(LENGTH variables variable_count)
+message(STATUS "the headers declare ${routine_count} routines and ${variable_count} variables")
+
+# ---- A project that compiles each header alone and links against every declaration --------
+file(COPY "${CMAKE_CURRENT_LIST_DIR}/tree/" DESTINATION "${source}")
+set(alone_sources "")
+foreach(header IN LISTS public_headers)
+  string(MAKE_C_IDENTIFIER "${header}" stem)
+  # (A header of macros alone would leave C an empty translation unit, which it forbids.)
+  set(alone "#include <${header}>\ntypedef int not_empty;\n")
+  file(WRITE "${source}/${stem}.c" "${alone}")
+  file(WRITE "${source}/${stem}.cpp" "${alone}")
+  string(APPEND alone_sources " ${stem}.c ${stem}.cpp")
+endforeach()
+file(WRITE "${source}/alone_sources.cmake" "set(ALONE_SOURCES${alone_sources})\n")
+
+set(program "/* Every routine and variable the installed headers declare, referenced so that the\n")
+string(APPEND program " * link has to find each in the installed libraries. */\n${includes}\n")
+string(APPEND program "int32_t app_main(void) { return 0; }\n\n")
+string(APPEND program "typedef void (*Routine)(void);\nconst Routine declared_routines[] = {\n")
+foreach(name IN LISTS routines)
+  string(APPEND program "    (Routine)${name},\n")
+endforeach()
+string(APPEND program "};\nconst void *const declared_variables[] = {\n")
+foreach(name IN LISTS variables)
+  string(APPEND program "    &${name},\n")
+endforeach()
+string(APPEND program "};\n")
+file(WRITE "${source}/defined.c" "${program}")
+
+build_against_package("${source}" "${WORK}/build")
