@@ -10,12 +10,12 @@ include(CMakePackageConfigHelpers)
 set(ZENTHRAK_INCLUDE_DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/zenthrak)
 set(ZENTHRAK_CMAKE_DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/Zenthrak)
 
-# ---- The version header, made from the project's version ----------------------------------
-set(ZENTHRAK_GENERATED_INCLUDE ${PROJECT_BINARY_DIR}/include)
-configure_file(${CMAKE_CURRENT_LIST_DIR}/version.h.in
-  ${ZENTHRAK_GENERATED_INCLUDE}/zenthrak/version.h @ONLY)
+# ---- The version header (ZenthrakVersion.cmake) -------------------------------------------
 target_include_directories(zenthrak_module PUBLIC
   $<BUILD_INTERFACE:${ZENTHRAK_GENERATED_INCLUDE}>)
+# The host's --version names it too.
+list(GET ZENTHRAK_HOST_LIBRARIES 0 ZENTHRAK_HOST_MAIN)
+target_include_directories(${ZENTHRAK_HOST_MAIN} PRIVATE ${ZENTHRAK_GENERATED_INCLUDE})
 
 # ---- The headers an application includes, and nothing else ---------------------------------
 # Each compiles alone as C and as C++ and declares only what the installed libraries define
@@ -56,7 +56,6 @@ function(zenthrak_carry_runtime target)
 endfunction()
 
 # ---- The exported targets -----------------------------------------------------------------
-list(GET ZENTHRAK_HOST_LIBRARIES 0 ZENTHRAK_HOST_MAIN)
 set(ZENTHRAK_HOST_LAYERS ${ZENTHRAK_HOST_LIBRARIES})
 list(REMOVE_AT ZENTHRAK_HOST_LAYERS 0)
 set_target_properties(zenthrak_module PROPERTIES EXPORT_NAME module)

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "e2e_run.h"
+#include "zenthrak/version.h"
 
 namespace {
 
@@ -214,7 +215,7 @@ TEST(E2eEnding, HelpAndVersion) {
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.out.rfind("usage: zenthrak", 0), 0u) << help.out;
     EXPECT_EQ(version.status, 0);
-    EXPECT_EQ(version.out, "zenthrak 1.0 (host tolvan, version 0x20016)\n");
+    EXPECT_EQ(version.out, "zenthrak " ZENTHRAK_VERSION " (host tolvan, version 0x20016)\n");
 }
 
 // ---- The same script, the same run --------------------------------------------------------

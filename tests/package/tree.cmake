@@ -17,6 +17,17 @@ if(NOT installed STREQUAL public_headers)
   message(FATAL_ERROR "the installed headers are\n  ${installed}\nnot\n  ${public_headers}")
 endif()
 
+# ---- One version: the package's version file, the header (tree/), the program's --version --
+file(GLOB_RECURSE version_file "${PREFIX}/*/ZenthrakConfigVersion.cmake")
+include("${version_file}") # sets PACKAGE_VERSION
+execute_process(COMMAND "${PREFIX}/bin/zenthrak" --version OUTPUT_VARIABLE said
+  RESULT_VARIABLE status)
+string(REPLACE "." "\\." version_pattern "${PACKAGE_VERSION}")
+if(NOT status EQUAL 0 OR NOT said MATCHES "^zenthrak ${version_pattern} ")
+  message(FATAL_ERROR "zenthrak --version says \"${said}\" (status ${status}), "
+    "the package's version is ${PACKAGE_VERSION}")
+endif()
+
 # ---- What they declare --------------------------------------------------------------------
 # The compiler lists every function declaration it read, with the file it came from.
 set(source "${WORK}/src")

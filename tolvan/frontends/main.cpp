@@ -12,6 +12,7 @@
 #include "tolvan/outputs/pgm_reader.h"
 #include "tolvan/frontends/script_player.h"
 #include "tolvan/services/services.h"
+#include "zenthrak/version.h"
 
 extern "C" void module_main(void);
 
@@ -39,7 +40,7 @@ int main(int argc, char **argv) {
         return 0;
     }
     if (command.version) {
-        std::cout << "zenthrak 1.0 (host tolvan, version 0x" << std::hex
+        std::cout << "zenthrak " ZENTHRAK_VERSION " (host tolvan, version 0x" << std::hex
                   << command.host.host_version << ")\n";
         return 0;
     }

@@ -1,0 +1,5 @@
+# The version header an application includes as <zenthrak/version.h>, made from the project's
+# version into ZENTHRAK_GENERATED_INCLUDE; the package's version file is made from the same.
+set(ZENTHRAK_GENERATED_INCLUDE ${PROJECT_BINARY_DIR}/include)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/version.h.in
+  ${ZENTHRAK_GENERATED_INCLUDE}/zenthrak/version.h @ONLY)
