@@ -86,4 +86,6 @@ install(FILES ${PROJECT_BINARY_DIR}/ZenthrakConfig.cmake
   ${PROJECT_BINARY_DIR}/ZenthrakConfigVersion.cmake
   ${CMAKE_CURRENT_LIST_DIR}/ZenthrakScriptTest.cmake
   ${CMAKE_CURRENT_LIST_DIR}/ZenthrakScriptTestRun.cmake
+  ${CMAKE_CURRENT_LIST_DIR}/ZenthrakShiftJis.cmake
+  ${CMAKE_CURRENT_LIST_DIR}/ZenthrakShiftJisRun.cmake
   DESTINATION ${ZENTHRAK_CMAKE_DESTINATION})
