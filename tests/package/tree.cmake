@@ -129,5 +129,6 @@ foreach(name IN LISTS variables)
 endforeach()
 string(APPEND program "};\n")
 file(WRITE "${source}/defined.c" "${program}")
+file(WRITE "${source}/defined.cpp" "${program}")
 
 build_against_package("${source}" "${WORK}/build")
