@@ -43,7 +43,9 @@ list(REMOVE_DUPLICATES ZENTHRAK_CXX_RUNTIME)
 string(TOUPPER "${CMAKE_BUILD_TYPE}" ZENTHRAK_CONFIG)
 string(REGEX MATCHALL "-fsanitize=[^ ]+" ZENTHRAK_SANITIZE
   "${CMAKE_CXX_FLAGS} ${CMAKE_CXX_FLAGS_${ZENTHRAK_CONFIG}}")
-list(FILTER ZENTHRAK_SANITIZE EXCLUDE REGEX "fuzzer")
+# (libFuzzer's instrumentation needs no runtime of its own in an application's link.)
+list(TRANSFORM ZENTHRAK_SANITIZE REPLACE "fuzzer[^,]*,?" "")
+list(FILTER ZENTHRAK_SANITIZE EXCLUDE REGEX "=$")
 
 function(zenthrak_carry_runtime target)
   foreach(library IN LISTS ZENTHRAK_CXX_RUNTIME)
