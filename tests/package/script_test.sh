@@ -55,7 +55,8 @@ export FRAME=$frame TRACE=$trace EXIT=0
 expect "first run without expected files" fail \
   'does not exist yet: write it from this run with'
 ZENTHRAK_WRITE_EXPECTED=1 expect "writing the expected files" pass 'wrote .*frame.pgm'
-cmp -s "$work/out/frame.pgm" "$work/expected/frame.pgm" || { echo "frame not written"; failures=$((failures + 1)); }
+cmp -s "$work/out/frame.pgm" "$work/expected/frame.pgm" ||
+  { echo "the frame was not written"; failures=$((failures + 1)); }
 expect "the same run again" pass ''
 
 FRAME='P5\n4 3\n255\n\0\1\2\3\4\5\310\7\10\11\12\13' \

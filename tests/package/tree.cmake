@@ -70,8 +70,9 @@ if(NOT status EQUAL 0)
   message(FATAL_ERROR "the C compiler could not list the declarations (-aux-info):\n${output}")
 endif()
 file(READ "${WORK}/declared.txt" declared)
-string(REGEX MATCHALL "/\\* [^\n]*/include/zenthrak/[^\n]*\\*/ extern [^\n(]*[ *][A-Za-z_][A-Za-z0-9_]* \\("
-  lines "${declared}")
+set(from_header "/\\* [^\n]*/include/zenthrak/[^\n]*\\*/")
+string(REGEX MATCHALL "${from_header} extern [^\n(]*[ *][A-Za-z_][A-Za-z0-9_]* \\(" lines
+  "${declared}")
 set(routines "")
 foreach(line IN LISTS lines)
   string(REGEX MATCH "([A-Za-z_][A-Za-z0-9_]*) \\($" name "${line}")
