@@ -2,11 +2,11 @@
 // numbers near 10¹¹ for x across the screen) leaves relative errors up to about 10⁻⁵ in the
 // coefficients; each step c ← c + N⁻¹·(v − N·c) multiplies that error by about cond·ε, as
 // long as the residual v − N·c is formed more exactly than N·c could be in doubles. Here it
-// is formed from the samples' sums: held exactly for whole-number samples (64-bit integer
-// sums), as pairs of doubles for any other, with every product split exactly into two doubles
-// and the terms of a residual added without any rounding (an expansion of doubles), so only
-// the final value is rounded. Plain doubles throughout, no fused or extended arithmetic: the
-// same bits in every build.
+// is formed from the samples' own sums, not from N (the inversion has consumed it): exact
+// for whole-number samples up to 2048 in magnitude, as pairs of doubles (about 100 bits)
+// for any other; each product of the residual is split exactly into two doubles and the
+// terms are added as in twice the double precision. Plain doubles throughout, no fused or
+// extended arithmetic: the same bits in every build.
 #include "refine.h"
 
 #include <cmath>
@@ -63,30 +63,29 @@ struct Moments {
     Pair s[5], t[3];
 };
 
-// Whole-number samples up to this magnitude keep every sum within 2^61 (512 · 8192⁴).
-const double kLargestWhole = 8192.0;
+// Whole-number samples up to this magnitude keep every product and every partial sum a whole
+// number of at most 2^53 (512 · 2048⁴), so plain doubles hold the sums exactly.
+const double kLargestWhole = 2048.0;
+// Adding and taking away 1.5 · 2^52 rounds a double below 2^51 to a whole number.
+const double kRounder = 0x1.8p52;
 
-bool small_whole(double v) { return std::fabs(v) <= kLargestWhole && v == std::floor(v); }
-
-// An integer below 2^62 in magnitude as an exact pair of doubles.
-Pair exact_pair(int64_t v) {
-    double hi = double(v);
-    return {hi, double(v - int64_t(hi))};
+bool small_whole(double v) {
+    return (std::fabs(v) <= kLargestWhole) & ((v + kRounder) - kRounder == v);  // NaN fails
 }
 
-// The sums exactly, in 64-bit integers; false (nothing stored) unless every sample is a
-// small whole number.
+// The sums exactly; false (nothing stored) unless every sample is a small whole number.
 bool whole_moments(int32_t count, const FitPoint *points, Moments &m) {
-    int64_t s[5] = {0, 0, 0, 0, 0}, t[3] = {0, 0, 0};
+    double s[5] = {double(count), 0, 0, 0, 0}, t[3] = {0, 0, 0};
+    bool whole = true;
     for (int32_t i = 0; i < count; ++i) {
-        if (!small_whole(points[i].x) || !small_whole(points[i].y)) return false;
-        int64_t x = int64_t(points[i].x), y = int64_t(points[i].y), xx = x * x;
+        double x = points[i].x, y = points[i].y, xx = x * x;
+        whole = whole & small_whole(x) & small_whole(y);  // no branch in the loop
         s[1] += x, s[2] += xx, s[3] += xx * x, s[4] += xx * xx;
         t[0] += y, t[1] += x * y, t[2] += xx * y;
     }
-    s[0] = count;
-    for (int k = 0; k < 5; ++k) m.s[k] = exact_pair(s[k]);
-    for (int k = 0; k < 3; ++k) m.t[k] = exact_pair(t[k]);
+    if (!whole) return false;
+    for (int k = 0; k < 5; ++k) m.s[k] = {s[k], 0.0};
+    for (int k = 0; k < 3; ++k) m.t[k] = {t[k], 0.0};
     return true;
 }
 
@@ -107,45 +106,22 @@ void paired_moments(int32_t count, const FitPoint *points, Moments &m) {
     }
 }
 
-// A sum of doubles held without rounding: non-overlapping parts in increasing magnitude,
-// zeros left out (Shewchuk's expansions). 14 terms never need more than 14 parts.
-struct Expansion {
-    double part[16];
-    int n = 0;
-
-    void add(double b) {
-        int kept = 0;
-        for (int i = 0; i < n; ++i) {
-            Pair s = two_sum(b, part[i]);
-            if (s.lo != 0.0) part[kept++] = s.lo;
-            b = s.hi;
-        }
-        if (b != 0.0) part[kept++] = b;
-        n = kept;
-    }
-    void add(Pair p) {
-        add(p.hi);
-        add(p.lo);
-    }
-    // The sum, rounded: the parts from the smallest up.
-    double value() const {
-        double sum = 0.0;
-        for (int i = 0; i < n; ++i) sum += part[i];
-        return sum;
-    }
-};
-
 // Row k of the normal equations' residual, v(k) − Σⱼ N(k, j)·c(j), with N(k, j) = s[4−k−j]
-// and v(k) = t[2−k]: every term exact, rounded once at the end.
+// and v(k) = t[2−k]: each product split exactly into two doubles, the leading parts added by
+// error-free additions and every error gathered apart (Ogita, Rump and Oishi's compensated
+// dot product), so the row is as exact as if formed in twice the double precision and then
+// rounded once.
 double residual_row(const Moments &m, int k, const double *c) {
-    Expansion e;
-    e.add(m.t[2 - k]);
+    Pair v = m.t[2 - k];
+    double sum = v.hi, errors = v.lo;
     for (int j = 0; j < 3; ++j) {
-        Pair s = m.s[4 - k - j];
-        e.add(two_product(-s.hi, c[j]));
-        e.add(two_product(-s.lo, c[j]));
+        Pair n = m.s[4 - k - j];
+        Pair product = two_product(-n.hi, c[j]);
+        Pair added = two_sum(sum, product.hi);
+        sum = added.hi;
+        errors += added.lo + product.lo - n.lo * c[j];
     }
-    return e.value();
+    return sum + errors;
 }
 
 // The correction N⁻¹·r for the coefficients c.

@@ -47,7 +47,7 @@ TEST(NumericAgreement, SameBitsInEveryBuild) {
         digest.add(c);
         if (result == 0) Lib_drawparabola(0, 0, 511, 479, a, b, c);
     }
-    // Samples that are not pixels (quarter pixels, and whole numbers beyond 8192): their sums
+    // Samples that are not pixels (quarter pixels, and whole numbers beyond 2048): their sums
     // are formed in pairs of doubles, not in integers.
     for (int set = 0; set < 100; ++set) {
         int count = 3 + int(random() % 510);

@@ -134,7 +134,7 @@ TEST(Fit, AllocationFailingAtEachRequest) {
     }
 }
 
-// Samples that are not small whole numbers (fractions, or whole numbers beyond 8192) lie on a
+// Samples that are not small whole numbers (fractions, or whole numbers beyond 2048) lie on a
 // curve whose coefficients are doubles: the fitted curve passes through every sample within
 // a few units in the last place of its terms, as it does for pixel dots.
 struct CurveOfDoubles {
