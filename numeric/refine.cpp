@@ -69,17 +69,18 @@ const double kLargestWhole = 2048.0;
 // Adding and taking away 1.5 · 2^52 rounds a double below 2^51 to a whole number.
 const double kRounder = 0x1.8p52;
 
-bool small_whole(double v) {
-    return (std::fabs(v) <= kLargestWhole) & ((v + kRounder) - kRounder == v);  // NaN fails
+// 1 for a whole number within kLargestWhole, else 0 (NaN too); no branch.
+int small_whole(double v) {
+    return int(std::fabs(v) <= kLargestWhole) & int((v + kRounder) - kRounder == v);
 }
 
 // The sums exactly; false (nothing stored) unless every sample is a small whole number.
 bool whole_moments(int32_t count, const FitPoint *points, Moments &m) {
     double s[5] = {double(count), 0, 0, 0, 0}, t[3] = {0, 0, 0};
-    bool whole = true;
+    int whole = 1;
     for (int32_t i = 0; i < count; ++i) {
         double x = points[i].x, y = points[i].y, xx = x * x;
-        whole = whole & small_whole(x) & small_whole(y);  // no branch in the loop
+        whole &= small_whole(x) & small_whole(y);  // no branch in the loop
         s[1] += x, s[2] += xx, s[3] += xx * x, s[4] += xx * xx;
         t[0] += y, t[1] += x * y, t[2] += xx * y;
     }
