@@ -2,10 +2,15 @@
 // fitted with Lib_calcline and drawn with Lib_drawparabola over the whole screen; the pieces
 // drawn are compared, x by x, with the curve of the exact least-squares fit (the normal
 // equations in exact integer arithmetic, Cramer's rule over 128-bit integers), and the
-// coefficients with the exact ones.
+// coefficients with the exact ones. The drawing counts a value within 8ε·(|a|x² + |b||x| + |c|)
+// of a whole number as that number; the bench shows how far the drawn values of whole-number
+// exact values fall from them, and how near the other exact values come to a whole number,
+// both in units of ε·(|a|x² + |b||x| + |c|). Exact values are compared in binary128, the
+// same format on every machine.
 //
 //   fit_accuracy [sets per family (default 4000)] [seed]
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +23,7 @@
 namespace {
 
 using i128 = __int128;
+using quad = __float128;
 constexpr int kWidth = 512, kHeight = 480;
 
 struct Dot {
@@ -84,10 +90,12 @@ std::vector<int> drawn_rows(tolvan::TestHost &host, double a, double b, double c
     return rows;
 }
 
-long double relative_error(double got, i128 num, i128 den) {
-    long double exact = (long double)num / (long double)den;
+quad magnitude(quad v) { return v < 0 ? -v : v; }
+
+double relative_error(double got, i128 num, i128 den) {
+    quad exact = quad(num) / quad(den);
     if (exact == 0) return got == 0 ? 0 : INFINITY;
-    return fabsl((long double)got - exact) / fabsl(exact);
+    return double(magnitude(quad(got) - exact) / magnitude(exact));
 }
 
 struct Tally {
@@ -95,9 +103,25 @@ struct Tally {
     long sets = 0, singular_exact = 0, singular_agreed = 0, singular_fitted = 0;
     long refused_regular = 0;
     long rows = 0, rows_identical = 0, curves_identical = 0;
-    long double worst = 0, worst_pixels = 0;
+    double worst = 0, worst_pixels = 0;
     int worst_count = 0;
+    double whole_off = 0;          // largest |Y(x) − n| for an exact whole value n ≠ 0
+    double other_near = INFINITY;  // smallest distance of another exact value to a whole one
 };
+
+// Where the drawn value lies against the exact one at x, in units of ε·(|a|x² + |b||x| + |c|).
+void margins(Tally &t, const ExactFit &f, double a, double b, double c, int x) {
+    double xd = x, drawn = a * xd * xd + b * xd + c;
+    double unit = DBL_EPSILON * (std::fabs(a) * xd * xd + std::fabs(b) * xd + std::fabs(c));
+    i128 num = f.da * x * x + f.db * x + f.dc, whole = num / f.d;
+    if (num % f.d == 0) {
+        double off = double(magnitude(quad(drawn) - quad(whole))) / unit;
+        if (whole != 0) t.whole_off = std::max(t.whole_off, off);
+        return;
+    }
+    quad fraction = magnitude(quad(num % f.d) / quad(f.d));
+    t.other_near = std::min(t.other_near, double(std::min(fraction, 1 - fraction)) / unit);
+}
 
 void study(Tally &t, const std::vector<Dot> &dots, tolvan::TestHost &host) {
     std::vector<FitPoint> points;
@@ -118,13 +142,14 @@ void study(Tally &t, const std::vector<Dot> &dots, tolvan::TestHost &host) {
     }
     for (auto [got, num] : {std::pair{a, f.da}, {b, f.db}, {c, f.dc}}) {
         if (num == 0) continue;  // a zero coefficient shows in the curve's error instead
-        long double e = relative_error(got, num, f.d);
+        double e = relative_error(got, num, f.d);
         if (e > t.worst) t.worst = e, t.worst_count = int(dots.size());
     }
     for (int x = 0; x < kWidth; ++x) {
-        long double exact = (long double)(f.da * x * x + f.db * x + f.dc) / (long double)f.d;
-        long double drawn = a * double(x) * double(x) + b * double(x) + c;
-        t.worst_pixels = std::max(t.worst_pixels, fabsl(drawn - exact));
+        quad exact = quad(f.da * x * x + f.db * x + f.dc) / quad(f.d);
+        double drawn = a * double(x) * double(x) + b * double(x) + c;
+        t.worst_pixels = std::max(t.worst_pixels, double(magnitude(quad(drawn) - exact)));
+        margins(t, f, a, b, c, x);
     }
     std::vector<int> want = drawn_rows_exact(f), got = drawn_rows(host, a, b, c);
     long same = 0;
@@ -141,9 +166,12 @@ void report(const Tally &t) {
                 t.family, t.sets, t.singular_exact, t.singular_agreed, t.singular_fitted,
                 t.refused_regular);
     std::printf("  rows identical %.6f%%  curves identical %ld of %ld (%.4f%%)  "
-                "worst coefficient error %.3Le (%d dots), curve off by %.3Le pixels\n",
+                "worst coefficient error %.3e (%d dots), curve off by %.3e pixels\n",
                 100.0 * t.rows_identical / t.rows, t.curves_identical, fitted,
                 100.0 * t.curves_identical / fitted, t.worst, t.worst_count, t.worst_pixels);
+    std::printf("  in units of eps*(|a|x^2 + |b||x| + |c|): whole values drawn off by at most "
+                "%.3g, other values at least %.3g from a whole number\n",
+                t.whole_off, t.other_near);
 }
 
 }  // namespace

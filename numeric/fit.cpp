@@ -1,9 +1,11 @@
 // The least-squares parabola through the normal equations: N = XᵀX and v = Xᵀy, then the
-// coefficients as N⁻¹·v with the explicit inverse. Work storage is taken in a fixed order and
-// released in the reverse order on every path.
+// coefficients as N⁻¹·v with the explicit inverse, refined against the samples (refine.cpp)
+// so that dots on a row or a line give that row or line. Work storage is taken in a fixed
+// order and released in the reverse order on every path.
 #include <cmath>
 
 #include "numeric.h"
+#include "refine.h"
 
 namespace {
 
@@ -61,6 +63,7 @@ int32_t solve(int32_t count, const FitPoint *points, FitWork &w) {
     Lib_matvecprod(3, count, w.transposed, w.values, w.rhs);
     if (!(w.coefficients = Lib_vecalloc(3))) return FIT_NO_MEMORY;
     Lib_matvecprod(3, 3, w.inverse, w.rhs, w.coefficients);
+    zk::refine_fit(count, points, w.inverse, w.coefficients);
     return 0;
 }
 

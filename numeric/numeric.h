@@ -73,7 +73,8 @@ int32_t Lib_calcline(int32_t count, const FitPoint *points, double *a_out, doubl
 /* ---- Plotting ------------------------------------------------------------------------ */
 /* Draws y = a·x² + b·x + c at every integer x of the window (corners inclusive), joining
  * neighbours whose rows both lie in [y1, y2]: 0, or -1 (nothing drawn) unless
- * 0 <= x1 < x2 < width and 0 <= y1 < y2 < height. */
+ * 0 <= x1 < x2 < width and 0 <= y1 < y2 < height. A row is the value truncated toward zero,
+ * or the whole number it lies within 8·DBL_EPSILON·(|a|x² + |b||x| + |c|) of. */
 int32_t Lib_drawparabola(int32_t x1, int32_t y1, int32_t x2, int32_t y2, double a, double b,
                          double c);
 /* A cross of two 41-pixel lines centred on (x, y); no range test. */

@@ -1,4 +1,6 @@
 // Plotting the parabola and the cross mark with the line service (value -1).
+#include <cfloat>
+#include <cmath>
 #include <cstdint>
 
 #include "host/host.h"
@@ -12,12 +14,25 @@ struct Row {
     int32_t y;
 };
 
-// Y(x) = a·x·x + b·x + c, truncated toward zero.
+// How far from a whole number a value may lie and still count as that number: 8ε times the
+// sum of the terms' magnitudes, |a|x² + |b||x| + |c|. Evaluating Y(x) rounds five times, at
+// most about 1.5ε of that sum, and coefficients within an ulp of the exact fit's add at most
+// ε more, so where the exact fit is whole Y(x) lies within about 2.5ε of it (fit_accuracy
+// sees at most 0.85ε); where it is not whole it lies far outside (the nearest seen: 10⁴ε).
+const double kSlack = 8.0 * DBL_EPSILON;
+
+// Y(x) = a·x·x + b·x + c, truncated toward zero, except that a value within kSlack of a whole
+// number counts as that number. Without it even the correctly rounded coefficients of
+// y = (x − 100)²/3 + 50 put most of its whole rows a few hundred ulps below the row, and
+// truncation draws them a pixel higher.
 Row row_at(int32_t x, double a, double b, double c) {
     double xd = x;
     double value = a * xd * xd + b * xd + c;
-    if (!(value > -2147483649.0 && value < 2147483648.0)) return {false, 0};  // NaN too
-    return {true, static_cast<int32_t>(value)};
+    double nearest = std::round(value);
+    double terms = std::fabs(a) * xd * xd + std::fabs(b) * std::fabs(xd) + std::fabs(c);
+    double row = std::fabs(value - nearest) <= kSlack * terms ? nearest : std::trunc(value);
+    if (!(row >= -2147483648.0 && row <= 2147483647.0)) return {false, 0};  // NaN too
+    return {true, static_cast<int32_t>(row)};
 }
 
 bool inside(Row r, int32_t y1, int32_t y2) { return r.valid && r.y >= y1 && r.y <= y2; }

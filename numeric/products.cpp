@@ -1,6 +1,8 @@
-// Clearing, copying and products. Every target element starts at 0.0 and takes its terms in
-// ascending k, summed in double, so every build gives the same bits. The target is written
-// while its sums are formed: it must not share storage with an input.
+// Clearing, copying and products. Every target element is summed in a local double from 0.0,
+// its terms in ascending k, and stored once its sum is complete: the same doubles as summing
+// in the target itself, and the same bits in every build. Targets are stored row by row,
+// element by element, each before the next sum starts, so a target must not share storage
+// with an input: a later sum would read an element already replaced.
 #include "numeric.h"
 
 namespace {

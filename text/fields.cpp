@@ -20,8 +20,11 @@ Field field_of(int32_t value, int32_t size, int32_t y) {
     return {value, size, y, size != 0 ? 16 : 8};
 }
 
+// Both sizes are asked at every call, the width first, before either is compared.
 bool on_screen(int32_t x, int32_t y) {
-    return x >= 0 && x < Lib_screenwidth() && y >= 0 && y < Lib_screenheight();
+    int32_t width = Lib_screenwidth();
+    int32_t height = Lib_screenheight();
+    return x >= 0 && x < width && y >= 0 && y < height;
 }
 
 // One text at pixel x; false when the host refused it. Blanks pass the value word 0.

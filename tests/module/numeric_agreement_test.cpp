@@ -1,5 +1,6 @@
 // The fit and its drawing give the same bits in every build (64-bit, 32-bit, sanitizers):
-// a digest of the coefficients and the drawn pieces of many fixed dot sets, pinned.
+// a digest of the coefficients and the drawn pieces of many fixed dot sets, and of the
+// coefficients of sets of samples that are not pixels, pinned.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -46,7 +47,25 @@ TEST(NumericAgreement, SameBitsInEveryBuild) {
         digest.add(c);
         if (result == 0) Lib_drawparabola(0, 0, 511, 479, a, b, c);
     }
-    EXPECT_EQ(digest.h, 3039583708695726532ull);
+    // Samples that are not pixels (quarter pixels, and whole numbers beyond 2048): their sums
+    // are formed in pairs of doubles, not in integers.
+    for (int set = 0; set < 100; ++set) {
+        int count = 3 + int(random() % 510);
+        double scale = set % 2 ? 0.25 : 40.0;
+        std::vector<FitPoint> points(count);
+        for (auto &p : points)
+            p = {scale * double(random() % 2048), 0.25 * double(random() % 1920)};
+        double a = 0, b = 0, c = 0;
+        digest.add(int64_t(Lib_calcline(count, points.data(), &a, &b, &c)));
+        digest.add(a);
+        digest.add(b);
+        digest.add(c);
+    }
+    // Pinned again when the fit began to refine its coefficients against the samples and the
+    // drawing to count a value within its rounding of a whole row as that row: dots on a row
+    // or a line now draw on it (the digest of the 300 pixel sets alone was
+    // 3039583708695726532 before).
+    EXPECT_EQ(digest.h, 14480208892501870840ull);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // allocation failure on the way.
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -129,6 +130,40 @@ TEST(Fit, AllocationFailingAtEachRequest) {
             EXPECT_EQ(result, in_inversion ? FIT_SINGULAR : FIT_NO_MEMORY);
             EXPECT_EQ(a + b + c, 24);
             ASSERT_LT(nth, own_before_inversion + 5);
+        }
+    }
+}
+
+// Samples that are not small whole numbers (fractions, or whole numbers beyond 2048) lie on a
+// curve whose coefficients are doubles: the fitted curve passes through every sample within
+// a few units in the last place of its terms, as it does for pixel dots.
+struct CurveOfDoubles {
+    const char *what;
+    double h, k, a, b;  // y = k + a·(x − h)² + b·(x − h)
+    double first, step;
+    int count;
+};
+
+TEST(Fit, SamplesThatAreNotSmallWholeNumbersComeOutOnTheirCurve) {
+    const CurveOfDoubles cases[] = {
+        {"line through quarter points", 0, 0.5, 0, 0.75, 0.125, 2.5, 200},
+        {"row of a fraction", 0, 123.375, 0, 0, 0, 8, 64},
+        {"parabola through half points", 200.5, 10.5, 1.0 / 256, 0, 0.5, 5, 100},
+        {"line far out", 20000, 3, 0, 0.1, 20000, 10, 100},
+    };
+    for (const CurveOfDoubles &k : cases) {
+        SCOPED_TRACE(k.what);
+        std::vector<FitPoint> points;
+        for (int i = 0; i < k.count; ++i) {
+            double x = k.first + k.step * i, u = x - k.h;
+            points.push_back({x, k.k + k.a * u * u + k.b * u});
+        }
+        tolvan::TestHost host;
+        double a, b, c;
+        ASSERT_EQ(Lib_calcline(k.count, points.data(), &a, &b, &c), 0);
+        for (const FitPoint &p : points) {
+            double terms = std::fabs(a) * p.x * p.x + std::fabs(b) * std::fabs(p.x) + std::fabs(c);
+            EXPECT_NEAR(a * p.x * p.x + b * p.x + c, p.y, 4 * DBL_EPSILON * terms) << p.x;
         }
     }
 }

@@ -2,7 +2,9 @@
 // range, two arcs and no clipped piece, read from the line calls and the graphics plane.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iomanip>
 #include <limits>
 #include <vector>
 
@@ -15,6 +17,9 @@ struct Piece {
     int32_t x1, y1, x2, y2;
     bool operator==(const Piece &) const = default;
 };
+std::ostream &operator<<(std::ostream &os, const Piece &p) {
+    return os << "(" << p.x1 << ", " << p.y1 << ")-(" << p.x2 << ", " << p.y2 << ")";
+}
 
 std::vector<Piece> lines_drawn(const tolvan::TestHost &host) {
     std::vector<Piece> out;
@@ -71,6 +76,19 @@ struct FlatCase {
     int32_t row;
 };
 
+// y = c over the whole screen from row y1: the pieces drawn, all along one row.
+void expect_flat(const FlatCase &k) {
+    SCOPED_TRACE(testing::Message() << std::setprecision(17) << "c = " << k.c << ", y1 = "
+                                    << k.y1);
+    tolvan::TestHost host;
+    EXPECT_EQ(Lib_drawparabola(0, k.y1, 511, 479, 0, 0, k.c), 0);
+    auto lines = lines_drawn(host);
+    EXPECT_EQ(lines.size(), k.pieces);
+    auto off_row = [&](const Piece &p) { return p.y1 != k.row || p.y2 != k.row; };
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(), off_row), 0);
+    EXPECT_EQ(host.count_set(tolvan::kGraphicsPlane), k.pieces ? 512 : 0);
+}
+
 TEST(DrawParabola, TruncatesTowardZeroAndSkipsWhatIsOutside) {
     const double inf = std::numeric_limits<double>::infinity();
     const double nan = std::numeric_limits<double>::quiet_NaN();
@@ -81,15 +99,34 @@ TEST(DrawParabola, TruncatesTowardZeroAndSkipsWhatIsOutside) {
         // Beyond the 32-bit range: a value that would wrap onto a row inside must not be drawn.
         {4294967296.0 + 100, 0, 0, 0}, {-4294967296.0 + 100, 0, 0, 0}, {2147483648.0, 0, 0, 0},
     };
-    for (const FlatCase &k : cases) {
-        SCOPED_TRACE(testing::Message() << "c = " << k.c << ", y1 = " << k.y1);
-        tolvan::TestHost host;
-        EXPECT_EQ(Lib_drawparabola(0, k.y1, 511, 479, 0, 0, k.c), 0);
-        auto lines = lines_drawn(host);
-        EXPECT_EQ(lines.size(), k.pieces);
-        for (const Piece &p : lines) EXPECT_TRUE(p.y1 == k.row && p.y2 == k.row);
-        EXPECT_EQ(host.count_set(tolvan::kGraphicsPlane), k.pieces ? 512 : 0);
-    }
+    for (const FlatCase &k : cases) expect_flat(k);
+}
+
+// A value within 8ε·(|a|x² + |b||x| + |c|) of a whole number counts as that number; farther
+// off, truncation toward zero. Here the sum is |c|: for c near 100, 8ε·100 ≈ 1.78e-13.
+TEST(DrawParabola, AValueWithinTheRoundingOfAWholeRowCountsAsThatRow) {
+    const FlatCase cases[] = {
+        {std::nextafter(100.0, 0.0), 0, 511, 100},
+        {100 - 1.7e-13, 0, 511, 100},
+        {100 - 1.9e-13, 0, 511, 99},
+        {100 + 1.7e-13, 0, 511, 100},
+        {480 - 1e-13, 0, 0, 0},   // row 480, outside the window
+        {std::nextafter(-1.0, 0.0), 0, 0, 0},  // row -1, not 0
+        {-1e-14, 0, 511, 0},
+        {-1 + 1e-14, 0, 511, 0},  // 1e-14 off: truncated to row 0
+    };
+    for (const FlatCase &k : cases) expect_flat(k);
+}
+
+// The tolerance grows with the terms: Y(x) = x − 9·2⁻⁴⁴ lies 9·2⁻⁴⁴ below row x, which is
+// within 8ε·(x + 9·2⁻⁴⁴) from x = 288 on; below that it truncates to row x − 1.
+TEST(DrawParabola, TheToleranceGrowsWithTheTerms) {
+    tolvan::TestHost host;
+    EXPECT_EQ(Lib_drawparabola(256, 0, 479, 479, 0, 1, -0x9p-44), 0);
+    auto row = [](int32_t x) { return x < 288 ? x - 1 : x; };
+    std::vector<Piece> expected;
+    for (int32_t x = 257; x <= 479; ++x) expected.push_back({x - 1, row(x - 1), x, row(x)});
+    EXPECT_EQ(lines_drawn(host), expected);
 }
 
 TEST(DrawParabola, HugeCoefficientsDrawNothing) {
@@ -101,12 +138,13 @@ TEST(DrawParabola, HugeCoefficientsDrawNothing) {
 }
 
 // y = (x − 256)²/100 + 40 dips above row 100 in the middle and falls below row 479 at both
-// edges: two arcs, made only of whole pieces whose ends both lie in [100, 479].
+// edges: two arcs, made only of whole pieces whose ends both lie in [100, 479], on the rows
+// of the exact curve (where it is whole, the doubles fall just below it at some x).
 TEST(DrawParabola, ParabolaLeavingTheWindowGivesTwoWholeArcs) {
     tolvan::TestHost host;
     const double a = 0.01, b = -5.12, c = 655.36 + 40;
     EXPECT_EQ(Lib_drawparabola(0, 100, 511, 479, a, b, c), 0);
-    auto row = [&](int32_t x) { return int32_t(a * x * x + b * x + c); };
+    auto row = [](int32_t x) { return ((x - 256) * (x - 256) + 4000) / 100; };
     std::vector<Piece> expected;
     for (int32_t x = 1; x <= 511; ++x) {
         int32_t y0 = row(x - 1), y1 = row(x);

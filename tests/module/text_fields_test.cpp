@@ -166,6 +166,41 @@ TEST(NumericFields, RefuseAPositionOffTheScreen) {
     EXPECT_EQ(Lib_putnum3(kValue, 0, 511, 479, 1), 0);
 }
 
+// The width and the height are both asked at every call, before the position is compared:
+// also when x alone already refuses it (x < 0 or x >= width), and on a host that answers
+// only the older size services.
+TEST(NumericFields, AskBothSizesBeforeComparing) {
+    const std::function<int32_t(int32_t x, int32_t y)> routines[] = {
+        [](int32_t x, int32_t y) { return Lib_putnum3s(kValue, 0, x, y, 1); },
+        [](int32_t x, int32_t y) { return Lib_putnum3(kValue, 0, x, y, 1); },
+        [](int32_t x, int32_t y) { return Lib_putnum12(kValue, 0, x, y, 1.0); },
+        [](int32_t x, int32_t y) { return Lib_putnumf(kValue, 0, 5, 0, x, y, 1.0); },
+    };
+    struct Pos {
+        int32_t x, y;
+    } refused[] = {{-1, 0}, {-1, 480}, {512, 0}, {512, -1}, {0, -1}, {0, 480}};
+    for (bool legacy : {false, true}) {
+        tolvan::Options options;
+        options.legacy_host = legacy;
+        const std::vector<int32_t> sizes =
+            legacy ? std::vector<int32_t>{326, 317, 327, 318} : std::vector<int32_t>{326, 327};
+        for (const auto &routine : routines) {
+            for (Pos p : refused) {
+                SCOPED_TRACE(testing::Message() << "legacy " << legacy << " at " << p.x << ", "
+                                                << p.y);
+                tolvan::TestHost host(options);
+                EXPECT_EQ(routine(p.x, p.y), -1);
+                EXPECT_EQ(host.codes(), sizes);
+            }
+            tolvan::TestHost host(options);
+            EXPECT_EQ(routine(511, 479), 0);
+            std::vector<int32_t> codes = host.codes();
+            codes.resize(sizes.size());
+            EXPECT_EQ(codes, sizes) << "legacy " << legacy;
+        }
+    }
+}
+
 TEST(NumericFields, StopAtTheFirstTextTheHostRefuses) {
     tolvan::TestHost host;
     int n = 0;

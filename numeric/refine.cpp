@@ -1,0 +1,177 @@
+// Iterative refinement of the fit. The explicit inverse of the normal matrix (condition
+// numbers near 10¹¹ for x across the screen) leaves relative errors up to about 10⁻⁵ in the
+// coefficients; each step c ← c + N⁻¹·(v − N·c) multiplies that error by about cond·ε, as
+// long as the residual v − N·c is formed more exactly than N·c could be in doubles. Here it
+// is formed from the samples' own sums, not from N (the inversion has consumed it): exact
+// for whole-number samples up to 2048 in magnitude, as pairs of doubles (about 100 bits)
+// for any other; each product of the residual is split exactly into two doubles and the
+// terms are added as in twice the double precision. Plain doubles throughout, no fused or
+// extended arithmetic: the same bits in every build.
+#include "refine.h"
+
+#include <cmath>
+
+namespace {
+
+// An unevaluated sum hi + lo.
+struct Pair {
+    double hi, lo;
+};
+
+// a + b exactly, for any a and b.
+Pair two_sum(double a, double b) {
+    double s = a + b;
+    double b_part = s - a;
+    double a_part = s - b_part;
+    return {s, (a - a_part) + (b - b_part)};
+}
+
+// a + b exactly, when |a| ≥ |b| or a is 0.
+Pair fast_two_sum(double a, double b) {
+    double s = a + b;
+    return {s, b - (s - a)};
+}
+
+// a into two halves of 26 bits each, a = hi + lo (Veltkamp).
+Pair split(double a) {
+    const double kSplitter = 134217729.0;  // 2^27 + 1
+    double t = kSplitter * a;
+    double hi = t - (t - a);
+    return {hi, a - hi};
+}
+
+// a·b exactly (Dekker), barring overflow and underflow.
+Pair two_product(double a, double b) {
+    double p = a * b;
+    Pair x = split(a), y = split(b);
+    double err = ((x.hi * y.hi - p) + x.hi * y.lo + x.lo * y.hi) + x.lo * y.lo;
+    return {p, err};
+}
+
+Pair plus(Pair a, Pair b) {
+    Pair s = two_sum(a.hi, b.hi);
+    return fast_two_sum(s.hi, s.lo + a.lo + b.lo);
+}
+
+Pair times(Pair a, double b) {
+    Pair p = two_product(a.hi, b);
+    return fast_two_sum(p.hi, p.lo + a.lo * b);
+}
+
+// The sums the normal equations are made of: s[k] = Σxᵏ (k = 0..4), t[k] = Σxᵏ·y (k = 0..2).
+struct Moments {
+    Pair s[5], t[3];
+};
+
+// Whole-number samples up to this magnitude keep every product and every partial sum a whole
+// number of at most 2^53 (512 · 2048⁴), so plain doubles hold the sums exactly.
+const double kLargestWhole = 2048.0;
+// Adding and taking away 1.5 · 2^52 rounds a double below 2^51 to a whole number.
+const double kRounder = 0x1.8p52;
+
+// 1 for a whole number within kLargestWhole, else 0 (NaN too); no branch.
+int small_whole(double v) {
+    return int(std::fabs(v) <= kLargestWhole) & int((v + kRounder) - kRounder == v);
+}
+
+// The sums exactly; false (nothing stored) unless every sample is a small whole number.
+bool whole_moments(int32_t count, const FitPoint *points, Moments &m) {
+    double s[5] = {double(count), 0, 0, 0, 0}, t[3] = {0, 0, 0};
+    int whole = 1;
+    for (int32_t i = 0; i < count; ++i) {
+        double x = points[i].x, y = points[i].y, xx = x * x;
+        whole &= small_whole(x) & small_whole(y);  // no branch in the loop
+        s[1] += x, s[2] += xx, s[3] += xx * x, s[4] += xx * xx;
+        t[0] += y, t[1] += x * y, t[2] += xx * y;
+    }
+    if (!whole) return false;
+    for (int k = 0; k < 5; ++k) m.s[k] = {s[k], 0.0};
+    for (int k = 0; k < 3; ++k) m.t[k] = {t[k], 0.0};
+    return true;
+}
+
+// The sums of any samples as pairs of doubles, each term to about 100 bits.
+void paired_moments(int32_t count, const FitPoint *points, Moments &m) {
+    m = Moments{};
+    m.s[0] = {double(count), 0.0};
+    for (int32_t i = 0; i < count; ++i) {
+        double x = points[i].x, y = points[i].y;
+        Pair xx = two_product(x, x), xxx = times(xx, x);
+        m.s[1] = plus(m.s[1], {x, 0.0});
+        m.s[2] = plus(m.s[2], xx);
+        m.s[3] = plus(m.s[3], xxx);
+        m.s[4] = plus(m.s[4], times(xxx, x));
+        m.t[0] = plus(m.t[0], {y, 0.0});
+        m.t[1] = plus(m.t[1], two_product(x, y));
+        m.t[2] = plus(m.t[2], times(xx, y));
+    }
+}
+
+// Row k of the normal equations' residual, v(k) − Σⱼ N(k, j)·c(j), with N(k, j) = s[4−k−j]
+// and v(k) = t[2−k]: each product split exactly into two doubles, the leading parts added by
+// error-free additions and every error gathered apart (Ogita, Rump and Oishi's compensated
+// dot product), so the row is as exact as if formed in twice the double precision and then
+// rounded once.
+double residual_row(const Moments &m, int k, const double *c) {
+    Pair v = m.t[2 - k];
+    double sum = v.hi, errors = v.lo;
+    for (int j = 0; j < 3; ++j) {
+        Pair n = m.s[4 - k - j];
+        Pair product = two_product(-n.hi, c[j]);
+        Pair added = two_sum(sum, product.hi);
+        sum = added.hi;
+        errors += added.lo + product.lo - n.lo * c[j];
+    }
+    return sum + errors;
+}
+
+// The correction N⁻¹·r for the coefficients c.
+void correction(const Moments &m, const double *const *inverse, const double *c, double *d) {
+    double r[3];
+    for (int k = 0; k < 3; ++k) r[k] = residual_row(m, k, c);
+    for (int i = 0; i < 3; ++i)
+        d[i] = inverse[i][0] * r[0] + inverse[i][1] * r[1] + inverse[i][2] * r[2];
+}
+
+// What a correction changes in the curve, roughly in rows: each coefficient's change times
+// the root mean square of its power of x over the samples.
+struct Weights {
+    double a, b;
+};
+
+Weights weights_of(const Moments &m) {
+    double count = m.s[0].hi;
+    return {std::sqrt(std::fabs(m.s[4].hi / count)), std::sqrt(std::fabs(m.s[2].hi / count))};
+}
+
+double size_of(const double *d, Weights w) {
+    return std::fabs(d[0]) * w.a + std::fabs(d[1]) * w.b + std::fabs(d[2]);
+}
+
+// A step rarely helps after the third; the bound only ends a run of ever smaller steps.
+const int kMostSteps = 8;
+// A correction below an eighth of an ulp of the curve's size changes nothing drawn.
+const double kNegligible = 0x1p-55;
+
+}  // namespace
+
+namespace zk {
+
+void refine_fit(int32_t count, const FitPoint *points, const double *const *inverse,
+                double *coefficients) {
+    Moments m;
+    if (!whole_moments(count, points, m)) paired_moments(count, points, m);
+    const Weights w = weights_of(m);
+    double *c = coefficients, d[3];
+    correction(m, inverse, c, d);
+    for (int step = 0; step < kMostSteps; ++step) {
+        if (size_of(d, w) <= kNegligible * size_of(c, w)) return;
+        double next[3] = {c[0] + d[0], c[1] + d[1], c[2] + d[2]}, next_d[3];
+        correction(m, inverse, next, next_d);
+        // Kept only when its own correction is smaller (NaN and infinity never are).
+        if (!(size_of(next_d, w) < size_of(d, w))) return;
+        for (int i = 0; i < 3; ++i) c[i] = next[i], d[i] = next_d[i];
+    }
+}
+
+}  // namespace zk
