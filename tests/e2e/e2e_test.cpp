@@ -149,27 +149,29 @@ TEST(E2eScreen, MessageBoxWaitsForAKeyAndPutsBackWhatItCovered) {
 
 // ---- Bad input, running out, the watchdog -------------------------------------------------
 
-TEST(E2eEnding, BadUsageExitsTwoAndWritesNothing) {
+TEST(E2eEnding, RefusedRunsExitWithTheirStatusAndWriteNothing) {
     const struct {
         const char *name;
         std::vector<std::string> args;
+        int status;
         std::string message;
         std::string prefix = "";
     } cases[] = {
-        {"bad_form", {"--script", script("bad_form.script")},
+        {"bad_form", {"--script", script("bad_form.script")}, 65,
          "bad_form.script:3: unknown command 'click'"},
-        {"bad_number", {"--script", script("bad_number.script")},
+        {"bad_number", {"--script", script("bad_number.script")}, 65,
          "bad_number.script:2: 'exec' needs X and Y as whole numbers, not '40 ten'"},
-        {"bad_output", {"--script", script("bad_output.script")},
+        {"bad_output", {"--script", script("bad_output.script")}, 73,
          "bad_output.script:2: cannot write /nonexistent-folder/x.png: No such file or directory"},
-        {"missing_script", {"--script", "nowhere.script"}, "nowhere.script: cannot read the script"},
-        {"unknown_option", {"--colour", "--script", script("quit.script")},
-         "zenthrak: unknown option '--colour'"},
-        {"bad_language", {"--lang", "fr", "--script", script("quit.script")},
+        {"missing_script", {"--script", "nowhere.script"}, 66,
+         "nowhere.script: cannot read the script: No such file or directory"},
+        {"unknown_option", {"--colour", "--script", script("quit.script")}, 64,
+         "zenthrak: unknown option '--colour'\nTry 'zenthrak --help' for the options.\n"},
+        {"bad_language", {"--lang", "fr", "--script", script("quit.script")}, 64,
          "--lang must be en or ja, not 'fr'"},
         {"bad_trace_file", {"--script", script("quit.script"), "--trace", "/nonexistent-folder/t"},
-         "cannot write /nonexistent-folder/t: No such file or directory"},
-        {"no_display", {}, "there is no display: a script is needed (--script FILE)",
+         73, "--trace: cannot write /nonexistent-folder/t: No such file or directory"},
+        {"no_display", {}, 64, "there is no display: a script is needed (--script FILE)",
          "env -u DISPLAY"},
     };
     for (const auto &c : cases) {
@@ -179,15 +181,15 @@ TEST(E2eEnding, BadUsageExitsTwoAndWritesNothing) {
                               "final.png"})
             if (c.name != std::string("bad_trace_file")) args.push_back(o);
         Outcome r = run(c.name, args, c.prefix);
-        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.status, c.status);
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
         EXPECT_TRUE(fs::is_empty(r.dir)) << "a file was written";
     }
 }
 
-TEST(E2eEnding, ScriptRunningOutExitsThreeWithTheOutputsOfThatMoment) {
+TEST(E2eEnding, ScriptRunningOutExits80WithTheOutputsOfThatMoment) {
     Outcome r = play("runs_out", "runs_out.script");
-    EXPECT_EQ(r.status, 3);
+    EXPECT_EQ(r.status, 80);
     EXPECT_EQ(r.err, "zenthrak: the script ran out after 4 pointer reports while the module "
                      "waits for the pointer\n");
     ASSERT_TRUE(fs::exists(r.dir / "final.png"));
@@ -198,9 +200,9 @@ TEST(E2eEnding, ScriptRunningOutExitsThreeWithTheOutputsOfThatMoment) {
     EXPECT_EQ(std::count(s.begin(), s.end(), "finish DLL_FinishSystem"), 0);
 }
 
-TEST(E2eEnding, WatchdogStopsALongRunWithExitFour) {
+TEST(E2eEnding, WatchdogStopsALongRunWithExit81) {
     Outcome r = play("watchdog", "loop.script", {"--max-calls", "200"});
-    EXPECT_EQ(r.status, 4);
+    EXPECT_EQ(r.status, 81);
     EXPECT_EQ(r.err, "zenthrak: the watchdog stopped the run after 200 service calls\n");
     auto s = summary(r.trace());
     EXPECT_EQ(std::count_if(s.begin(), s.end(), [](auto &l) { return l.rfind("user", 0) == 0; }),
