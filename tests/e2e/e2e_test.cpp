@@ -215,8 +215,28 @@ TEST(E2eEnding, HelpAndVersion) {
     Outcome help = run("help_option", {"--help"}), version = run("version_option", {"--version"});
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.out.rfind("usage: zenthrak", 0), 0u) << help.out;
+    EXPECT_NE(help.out.find("Runs the parabola-fit application on tolvan"), std::string::npos);
+    EXPECT_EQ(run("h_option", {"-h"}).out, help.out);
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out, "zenthrak 1.0 (host tolvan, version 0x20016)\n");
+}
+
+// The program speaks by the name it was started as.
+TEST(E2eEnding, MessagesNameTheProgramAsStarted) {
+    const fs::path dir = fs::path(E2E_OUT) / "renamed";
+    fs::create_directories(dir);
+    const fs::path renamed = dir / "myapp";
+    fs::remove(renamed);
+    fs::create_symlink(ZENTHRAK_BINARY, renamed);
+    const std::string program = quoted(renamed.string());
+    const std::string err = dir.string() + "/err";
+    const int usage = std::system((program + " --lang fr 2>" + quoted(err)).c_str());
+    EXPECT_EQ(WEXITSTATUS(usage), 64);
+    EXPECT_EQ(read_file(err), "myapp: --lang must be en or ja, not 'fr'\n"
+                              "Try 'myapp --help' for the options.\n");
+    const int help = std::system((program + " --help >" + quoted(err)).c_str());
+    EXPECT_EQ(WEXITSTATUS(help), 0);
+    EXPECT_EQ(read_file(err).rfind("usage: myapp [", 0), 0u);
 }
 
 // ---- The same script, the same run --------------------------------------------------------

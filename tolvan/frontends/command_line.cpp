@@ -238,7 +238,7 @@ bool parse_command_line(const std::vector<std::string> &args, Command &command,
 }
 
 std::string usage_hint(const std::string &program) {
-    return "Try '" + program + " --help' for the options.\n";
+    return "Try '" + program + " --help' for the options.";
 }
 
 std::string help_text(const std::string &program, const std::string &application) {
