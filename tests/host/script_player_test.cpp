@@ -207,4 +207,30 @@ TEST(TolvanScript, TrailingDumpIsWrittenAtANormalFinish) {
     EXPECT_TRUE(fs::exists(file));
 }
 
+// The host's own ends of a run, each with its status and a message whose count agrees.
+TEST(TolvanScript, RunningOutAndTheWatchdogStopWithTheirStatusAndCount) {
+    Player p("exec 1 1\n");
+    p.report();
+    try {
+        p.report();
+        ADD_FAILURE() << "the script should have run out";
+    } catch (const tolvan::Stopped &stop) {
+        EXPECT_EQ(stop.status, tolvan::kExitRanOut);
+        EXPECT_EQ(stop.message,
+                  "the script ran out after 1 pointer report while the module waits for the "
+                  "pointer");
+    }
+    tolvan::Options options;
+    options.max_calls = 1;
+    tolvan::TestHost watched(options);
+    zk::user_value(317);
+    try {
+        zk::user_value(317);
+        ADD_FAILURE() << "the watchdog should have stopped the run";
+    } catch (const tolvan::Stopped &stop) {
+        EXPECT_EQ(stop.status, tolvan::kExitWatchdog);
+        EXPECT_EQ(stop.message, "the watchdog stopped the run after 1 service call");
+    }
+}
+
 }  // namespace
