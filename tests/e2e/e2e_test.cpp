@@ -221,6 +221,26 @@ TEST(E2eEnding, HelpAndVersion) {
     EXPECT_EQ(version.out, "zenthrak 1.0 (host tolvan, version 0x20016)\n");
 }
 
+// Memory running out (a script within its bound, in a process allowed 60 MB, which a run of
+// quit.script does not come near) ends in one line and the host's status, not an abort.
+TEST(E2eEnding, AnExceptionThatEscapesEndsInOneLineAndStatus70) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit allows";
+#else
+    const fs::path big = fs::path(E2E_OUT) / "big.script";
+    {
+        std::ofstream out(big);
+        for (int i = 0; i < 1'600'000; ++i) out << "exec\n"; // 8 000 000 bytes
+    }
+    const std::string limit = "ulimit -v 60000;";
+    EXPECT_EQ(run("limited_quit", {"--script", script("quit.script")}, limit).status, 0);
+    Outcome r = run("limited_big", {"--script", big.string(), "--dump", "d.pgm"}, limit);
+    EXPECT_EQ(r.status, 70);
+    EXPECT_EQ(r.err, "zenthrak: internal error: std::bad_alloc\n");
+    EXPECT_TRUE(fs::is_empty(r.dir));
+#endif
+}
+
 // The program speaks by the name it was started as.
 TEST(E2eEnding, MessagesNameTheProgramAsStarted) {
     const fs::path dir = fs::path(E2E_OUT) / "renamed";

@@ -84,7 +84,8 @@ std::string missing(Needs needs) {
     const fs::path probe = fs::path(E2E_OUT) / "files_probe";
     fs::remove_all(probe);
     fs::create_directories(probe);
-    if (needs == Root && !shell("mknod " + e2e::quoted((probe / "null").string()) + " c 1 3 2>/dev/null"))
+    const std::string node = e2e::quoted((probe / "null").string());
+    if (needs == Root && !shell("mknod " + node + " c 1 3 2>/dev/null"))
         return "mknod is not allowed (not root?)";
     if (needs == Namespace &&
         !shell("unshare -m mount -t tmpfs -o size=4k tmpfs " + e2e::quoted(probe.string()) +
@@ -108,7 +109,8 @@ Outcome run_case(const FileCase &c) {
     std::ofstream(base + ".sh")
         << "umask 022\ncd " << e2e::quoted(base) << " || exit 1\n"
         << c.setup << "\n"
-        << command << " >" << e2e::quoted(base + ".stdout") << " 2>" << e2e::quoted(base + ".stderr")
+        << command << " >" << e2e::quoted(base + ".stdout")
+        << " 2>" << e2e::quoted(base + ".stderr")
         << "\necho $? >" << e2e::quoted(base + ".status") << "\nwait\n"
         << c.then << "\n";
     const std::string sh = "sh " + e2e::quoted(base + ".sh");

@@ -93,8 +93,8 @@ TEST(TolvanCli, HelpExplainsEveryOptionAndStatus) {
     }
     EXPECT_EQ(options, 20);
     EXPECT_NE(help.find("  -h, --help"), std::string::npos);
-    for (const char *status : {"  64  ", "  65  ", "  66  ", "  70  ", "  73  ", "  80  ", "  81  "})
-        EXPECT_NE(help.find(status), std::string::npos) << status;
+    for (int status : {64, 65, 66, 70, 73, 80, 81})
+        EXPECT_NE(help.find("\n  " + std::to_string(status) + "  "), std::string::npos) << status;
     EXPECT_EQ(tolvan::usage_hint("myapp"), "Try 'myapp --help' for the options.");
 }
 

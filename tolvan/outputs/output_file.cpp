@@ -87,6 +87,10 @@ bool find_descriptor(int fd, OutputTarget &target, std::string &why) {
 // be there and writable.
 bool find_file(const std::string &at, OutputTarget &target, std::string &why) {
     target.kind = OutputTarget::File;
+    if (name_of(at).empty()) {
+        why = "names a folder, not a file";
+        return false;
+    }
     const std::string folder = folder_of(at);
     if (access(folder.c_str(), W_OK | X_OK) != 0) return fail(why, errno);
     if (target.exists) {
