@@ -43,6 +43,10 @@ extern FitTable app_fit;
 /* The application: runs the menu loop until QUIT and returns 0. */
 int32_t app_main(void);
 
+/* What the application is, for the host's --help: "the parabola-fit application ...". Any
+ * application may define it; the host does without it. */
+const char *app_description(void);
+
 /* Menu bars: label texts or null for an empty slot; all but button_row5 add HELP and QUIT
  * at the right of the first row, in the host's language. */
 void draw_menu(void);

@@ -109,6 +109,11 @@ void show_help(void) {
                         "\201B");
 }
 
+// Beside app_main, so that it is linked wherever the application is.
+const char *app_description(void) {
+    return "the parabola-fit application";
+}
+
 // The loop sets no status of its own; a normal end after QUIT is reported as 0.
 int32_t app_main(void) {
     Lib_resetscreen();

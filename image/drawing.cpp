@@ -2,6 +2,7 @@
 // wrappers.
 #include <cstring>
 
+#include "host/word_arithmetic.h"
 #include "image.h"
 #include "screen/screen.h"
 
@@ -31,13 +32,16 @@ int32_t Lib_drawtext(int32_t value, int32_t flag, int32_t x, int32_t y, const ch
 }
 
 // 8 pixels a byte and 8 on each side; three frames, each one pixel inside the last. The
-// frames are drawn even when the text's own position turns out to be off the screen.
+// frames are drawn even when the text's own position turns out to be off the screen. The
+// corners wrap around at 32 bits, as the device's sums do.
 int32_t Lib_drawtextbox(int32_t x, int32_t y, const char *text) {
-    const int32_t length = static_cast<int32_t>(std::strlen(text));
-    const int32_t right = x + 16 + 8 * length, bottom = y + 24;
+    const uint32_t length = static_cast<uint32_t>(std::strlen(text));
+    const int32_t right = zk::wrap_add(x, static_cast<int32_t>(16 + 8 * length));
+    const int32_t bottom = zk::wrap_add(y, 24);
     for (int32_t inset = 0; inset < 3; ++inset)
-        draw_frame(x + inset, y + inset, right - inset, bottom - inset);
-    return Lib_drawtext(0, 0, x + 8, y + 20, text);
+        draw_frame(zk::wrap_add(x, inset), zk::wrap_add(y, inset), zk::wrap_add(right, -inset),
+                   zk::wrap_add(bottom, -inset));
+    return Lib_drawtext(0, 0, zk::wrap_add(x, 8), zk::wrap_add(y, 20), text);
 }
 
 int32_t Lib_width(void) { return Lib_user317(); }

@@ -40,8 +40,10 @@ int32_t Lib_stats(int32_t n, const double *values, double *mean, double *varianc
 }
 
 // Bubble sort whose bound shrinks to the place of the last exchange; equal values are never
-// exchanged, so the order of equals is kept.
+// exchanged, so the order of equals is kept. Fewer than two values (any n below 2, the most
+// negative too) are already in order.
 void Lib_sortints(int32_t n, int32_t *values) {
+    if (n < 2) return;
     int32_t bound = n - 1;
     while (bound > 0) {
         int32_t last_exchange = 0;

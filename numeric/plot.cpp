@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "host/host.h"
+#include "host/word_arithmetic.h"
 #include "numeric.h"
 
 namespace {
@@ -37,11 +38,6 @@ Row row_at(int32_t x, double a, double b, double c) {
 
 bool inside(Row r, int32_t y1, int32_t y2) { return r.valid && r.y >= y1 && r.y <= y2; }
 
-// x + d with the 32-bit wrap-around of the device's arithmetic.
-int32_t offset(int32_t x, int32_t d) {
-    return static_cast<int32_t>(static_cast<uint32_t>(x) + static_cast<uint32_t>(d));
-}
-
 }  // namespace
 
 extern "C" {
@@ -62,8 +58,8 @@ int32_t Lib_drawparabola(int32_t x1, int32_t y1, int32_t x2, int32_t y2, double 
 }
 
 void Lib_drawcross(int32_t x, int32_t y) {
-    Lib_lineset(offset(x, -20), y, offset(x, 20), y);
-    Lib_lineset(x, offset(y, -20), x, offset(y, 20));
+    Lib_lineset(zk::wrap_add(x, -20), y, zk::wrap_add(x, 20), y);
+    Lib_lineset(x, zk::wrap_add(y, -20), x, zk::wrap_add(y, 20));
 }
 
 }  // extern "C"

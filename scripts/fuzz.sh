@@ -1,14 +1,21 @@
 #!/usr/bin/env bash
-# The fuzz targets, each for a bounded time with AddressSanitizer and UBSan (preset fuzz).
-# FUZZ_SECONDS sets the time per target (60 by default).
+# The fuzz targets (preset fuzz: clang, libFuzzer, AddressSanitizer and UBSan, every finding
+# fatal), each for a bounded time from its seed corpus in fuzz/corpus/<target>/; what a run
+# finds is kept in build/fuzz/corpus/<target>/. FUZZ_SECONDS sets the time per target (50 by
+# default: the three together stay under three minutes).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-seconds=${FUZZ_SECONDS:-60}
+seconds=${FUZZ_SECONDS:-50}
 jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}
+targets=(printbuf:512 script:4096 pgm:1024) # name:longest input
 cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz -j "$jobs" --target printbuf_fuzz
-corpus=build/fuzz/corpus/printbuf
-mkdir -p "$corpus"
-build/fuzz/printbuf_fuzz -seed=1 -max_total_time="$seconds" -max_len=512 -print_final_stats=1 \
-  -artifact_prefix=build/fuzz/ \
-  "$corpus" 2>&1 | tail -n 15
+cmake --build --preset fuzz -j "$jobs" --target "${targets[@]/%:*/_fuzz}"
+for entry in "${targets[@]}"; do
+  name=${entry%%:*} max_len=${entry##*:}
+  corpus=build/fuzz/corpus/$name
+  mkdir -p "$corpus"
+  echo "---- ${name}_fuzz, ${seconds} s"
+  "build/fuzz/${name}_fuzz" -seed=1 -max_total_time="$seconds" -max_len="$max_len" \
+    -print_final_stats=1 -artifact_prefix="build/fuzz/${name}-" \
+    "$corpus" "fuzz/corpus/$name" 2>&1 | tail -n 12
+done

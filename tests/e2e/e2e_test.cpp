@@ -150,27 +150,29 @@ TEST(E2eScreen, MessageBoxWaitsForAKeyAndPutsBackWhatItCovered) {
 
 // ---- Bad input, running out, the watchdog -------------------------------------------------
 
-TEST(E2eEnding, BadUsageExitsTwoAndWritesNothing) {
+TEST(E2eEnding, RefusedRunsExitWithTheirStatusAndWriteNothing) {
     const struct {
         const char *name;
         std::vector<std::string> args;
+        int status;
         std::string message;
         std::string prefix = "";
     } cases[] = {
-        {"bad_form", {"--script", script("bad_form.script")},
+        {"bad_form", {"--script", script("bad_form.script")}, 65,
          "bad_form.script:3: unknown command 'click'"},
-        {"bad_number", {"--script", script("bad_number.script")},
+        {"bad_number", {"--script", script("bad_number.script")}, 65,
          "bad_number.script:2: 'exec' needs X and Y as whole numbers, not '40 ten'"},
-        {"bad_output", {"--script", script("bad_output.script")},
+        {"bad_output", {"--script", script("bad_output.script")}, 73,
          "bad_output.script:2: cannot write /nonexistent-folder/x.png: No such file or directory"},
-        {"missing_script", {"--script", "nowhere.script"}, "nowhere.script: cannot read the script"},
-        {"unknown_option", {"--colour", "--script", script("quit.script")},
-         "zenthrak: unknown option '--colour'"},
-        {"bad_language", {"--lang", "fr", "--script", script("quit.script")},
+        {"missing_script", {"--script", "nowhere.script"}, 66,
+         "nowhere.script: cannot read the script: No such file or directory"},
+        {"unknown_option", {"--colour", "--script", script("quit.script")}, 64,
+         "zenthrak: unknown option '--colour'\nTry 'zenthrak --help' for the options.\n"},
+        {"bad_language", {"--lang", "fr", "--script", script("quit.script")}, 64,
          "--lang must be en or ja, not 'fr'"},
         {"bad_trace_file", {"--script", script("quit.script"), "--trace", "/nonexistent-folder/t"},
-         "cannot write /nonexistent-folder/t: No such file or directory"},
-        {"no_display", {}, "there is no display: a script is needed (--script FILE)",
+         73, "--trace: cannot write /nonexistent-folder/t: No such file or directory"},
+        {"no_display", {}, 64, "there is no display: a script is needed (--script FILE)",
          "env -u DISPLAY"},
     };
     for (const auto &c : cases) {
@@ -180,15 +182,15 @@ TEST(E2eEnding, BadUsageExitsTwoAndWritesNothing) {
                               "final.png"})
             if (c.name != std::string("bad_trace_file")) args.push_back(o);
         Outcome r = run(c.name, args, c.prefix);
-        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.status, c.status);
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
         EXPECT_TRUE(fs::is_empty(r.dir)) << "a file was written";
     }
 }
 
-TEST(E2eEnding, ScriptRunningOutExitsThreeWithTheOutputsOfThatMoment) {
+TEST(E2eEnding, ScriptRunningOutExits80WithTheOutputsOfThatMoment) {
     Outcome r = play("runs_out", "runs_out.script");
-    EXPECT_EQ(r.status, 3);
+    EXPECT_EQ(r.status, 80);
     EXPECT_EQ(r.err, "zenthrak: the script ran out after 4 pointer reports while the module "
                      "waits for the pointer\n");
     ASSERT_TRUE(fs::exists(r.dir / "final.png"));
@@ -199,9 +201,9 @@ TEST(E2eEnding, ScriptRunningOutExitsThreeWithTheOutputsOfThatMoment) {
     EXPECT_EQ(std::count(s.begin(), s.end(), "finish DLL_FinishSystem"), 0);
 }
 
-TEST(E2eEnding, WatchdogStopsALongRunWithExitFour) {
+TEST(E2eEnding, WatchdogStopsALongRunWithExit81) {
     Outcome r = play("watchdog", "loop.script", {"--max-calls", "200"});
-    EXPECT_EQ(r.status, 4);
+    EXPECT_EQ(r.status, 81);
     EXPECT_EQ(r.err, "zenthrak: the watchdog stopped the run after 200 service calls\n");
     auto s = summary(r.trace());
     EXPECT_EQ(std::count_if(s.begin(), s.end(), [](auto &l) { return l.rfind("user", 0) == 0; }),
@@ -214,8 +216,48 @@ TEST(E2eEnding, HelpAndVersion) {
     Outcome help = run("help_option", {"--help"}), version = run("version_option", {"--version"});
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.out.rfind("usage: zenthrak", 0), 0u) << help.out;
+    EXPECT_NE(help.out.find("Runs the parabola-fit application on tolvan"), std::string::npos);
+    EXPECT_EQ(run("h_option", {"-h"}).out, help.out);
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out, "zenthrak " ZENTHRAK_VERSION " (host tolvan, version 0x20016)\n");
+}
+
+// Memory running out (a script within its bound, in a process allowed 60 MB, which a run of
+// quit.script does not come near) ends in one line and the host's status, not an abort.
+TEST(E2eEnding, AnExceptionThatEscapesEndsInOneLineAndStatus70) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit allows";
+#else
+    const fs::path big = fs::path(E2E_OUT) / "big.script";
+    {
+        std::ofstream out(big);
+        for (int i = 0; i < 1'600'000; ++i) out << "exec\n"; // 8 000 000 bytes
+    }
+    const std::string limit = "ulimit -v 60000;";
+    EXPECT_EQ(run("limited_quit", {"--script", script("quit.script")}, limit).status, 0);
+    Outcome r = run("limited_big", {"--script", big.string(), "--dump", "d.pgm"}, limit);
+    EXPECT_EQ(r.status, 70);
+    EXPECT_EQ(r.err, "zenthrak: internal error: std::bad_alloc\n");
+    EXPECT_TRUE(fs::is_empty(r.dir));
+#endif
+}
+
+// The program speaks by the name it was started as.
+TEST(E2eEnding, MessagesNameTheProgramAsStarted) {
+    const fs::path dir = fs::path(E2E_OUT) / "renamed";
+    fs::create_directories(dir);
+    const fs::path renamed = dir / "myapp";
+    fs::remove(renamed);
+    fs::create_symlink(ZENTHRAK_BINARY, renamed);
+    const std::string program = quoted(renamed.string());
+    const std::string err = dir.string() + "/err";
+    const int usage = std::system((program + " --lang fr 2>" + quoted(err)).c_str());
+    EXPECT_EQ(WEXITSTATUS(usage), 64);
+    EXPECT_EQ(read_file(err), "myapp: --lang must be en or ja, not 'fr'\n"
+                              "Try 'myapp --help' for the options.\n");
+    const int help = std::system((program + " --help >" + quoted(err)).c_str());
+    EXPECT_EQ(WEXITSTATUS(help), 0);
+    EXPECT_EQ(read_file(err).rfind("usage: myapp [", 0), 0u);
 }
 
 // ---- The same script, the same run --------------------------------------------------------

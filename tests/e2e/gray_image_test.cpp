@@ -1,5 +1,5 @@
 // zenthrak with a gray image loaded into a memory: shown beneath the application's planes,
-// and a bad file refused before the run starts.
+// and a bad or missing file refused before the run starts.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -56,7 +56,7 @@ TEST(GrayImage, IsShownBeneathTheApplication) {
     const std::string dump = std::string(E2E_OUT) + "/gray_image.pgm";
     fs::remove(dump);
     Outcome r = run_zenthrak("shown", "--script " + script + " --gray-image 0:" + pgm + " --dump " + dump);
-    EXPECT_EQ(r.status, 3) << r.err; // the script runs out while the menu waits
+    EXPECT_EQ(r.status, 80) << r.err; // the script runs out while the menu waits
     auto px = dump_pixels(dump);
     ASSERT_EQ(px.size(), 512u * 480u);
     for (int x : {0, 100, 300, 511}) {
@@ -65,17 +65,18 @@ TEST(GrayImage, IsShownBeneathTheApplication) {
     }
 }
 
-TEST(GrayImage, ABadFileStopsTheRunWithStatus2AndAMessage) {
+TEST(GrayImage, ABadFileIsRefusedWithBadDataAMissingOneWithNoInput) {
     const std::string bad = write("bad.pgm", "P5\n640 480\n255\n");
     const std::string script = write("refused.script", "idle 1\n");
     Outcome r = run_zenthrak("refused", "--script " + script + " --gray-image 0:" + bad);
-    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.status, 65);
     EXPECT_NE(r.err.find(bad + ": the image is 640 x 480; the image memories are 512 x 480"),
               std::string::npos)
         << r.err;
     Outcome absent = run_zenthrak("absent", "--script " + script + " --gray-image 0:/no/such.pgm");
-    EXPECT_EQ(absent.status, 2);
-    EXPECT_NE(absent.err.find("/no/such.pgm: cannot read the image"), std::string::npos);
+    EXPECT_EQ(absent.status, 66);
+    EXPECT_NE(absent.err.find("/no/such.pgm: cannot read the image: No such file or directory"),
+              std::string::npos);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// The window's options refused before anything opens: a clear message and exit status 2.
+// The window's options refused before anything opens: a clear message and its exit status.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -30,11 +30,12 @@ Outcome run_without_display(const std::string &args) {
 struct Case {
     const char *args;
     const char *message; // the first line of standard error
+    int status = 64;     // bad usage
 };
 
 const char *const kScaleRange = "--scale must be a whole number from 1 to 8";
 
-TEST(WindowOptions, RefusedWithAMessageAndStatus2) {
+TEST(WindowOptions, RefusedWithAMessageAndAStatus) {
     const Case cases[] = {
         {"--window --scale 0", kScaleRange},
         {"--window --scale -1", kScaleRange},
@@ -42,7 +43,7 @@ TEST(WindowOptions, RefusedWithAMessageAndStatus2) {
         {"--window --scale=2x", kScaleRange},
         {"--window --scale", "--scale needs a value"},
         {"--window --record no-such-folder/r.script",
-         "cannot write no-such-folder/r.script: No such file or directory"},
+         "--record: cannot write no-such-folder/r.script: No such file or directory", 73},
         {"--script x.script --record r.script",
          "--record writes what is done in the window; a script run has nothing to record"},
 #if ZENTHRAK_HAS_WINDOW
@@ -55,7 +56,7 @@ TEST(WindowOptions, RefusedWithAMessageAndStatus2) {
     };
     for (const Case &c : cases) {
         Outcome o = run_without_display(c.args);
-        EXPECT_EQ(o.status, 2) << c.args;
+        EXPECT_EQ(o.status, c.status) << c.args;
         std::string first = o.errors.substr(0, o.errors.find('\n'));
         EXPECT_EQ(first.rfind(std::string("zenthrak: ") + c.message, 0), 0u)
             << c.args << ": " << o.errors;

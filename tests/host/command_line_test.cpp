@@ -1,6 +1,7 @@
 // zenthrak's command line: the options a run is given, and every way to get them wrong.
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -16,7 +17,7 @@ TEST(TolvanCli, EveryOptionIsTaken) {
     ASSERT_TRUE(tolvan::parse_command_line(
         {"--script", "s", "--screenshot=a.png", "--dump", "b.pgm", "--trace", "t.jsonl",
          "--lang=ja", "--host-version", "0x20015", "--legacy-host", "--fail-alloc", "3+",
-         "--max-calls", "100", "--help", "--version"},
+         "--max-calls", "100", "-h", "--version"},
         c, error))
         << error;
     EXPECT_EQ(c.script, "s");
@@ -40,7 +41,7 @@ TEST(TolvanCli, EveryOptionIsTaken) {
 }
 
 TEST(TolvanCli, BadUsageIsNamed) {
-    const std::pair<Args, const char *> cases[] = {
+    const std::pair<Args, std::string> cases[] = {
         {{"--bogus"}, "unknown option '--bogus'"},
         {{"stray"}, "unknown option 'stray'"},
         {{"--script"}, "--script needs a value"},
@@ -61,6 +62,8 @@ TEST(TolvanCli, BadUsageIsNamed) {
          "--max-calls must be a whole number from 1 to 9223372036854775807, not '-1'"},
         {{"--legacy-host=1"}, "--legacy-host takes no value"},
         {{"--window", "--script", "a"}, "--window and --script cannot be used together"},
+        {{"--lang", "e\x1b[2Jn\n"}, "--lang must be en or ja, not 'e\\x1B[2Jn\\n'"},
+        {{"--" + std::string(70, 'o')}, "unknown option '--" + std::string(58, 'o') + "'..."},
     };
     for (const auto &[args, message] : cases) {
         SCOPED_TRACE(args[0]);
@@ -69,6 +72,30 @@ TEST(TolvanCli, BadUsageIsNamed) {
         EXPECT_FALSE(tolvan::parse_command_line(args, c, error));
         EXPECT_EQ(error, message);
     }
+}
+
+// --help: the program by its own name, what it runs, a line of meaning for every option and
+// every status of the host's.
+TEST(TolvanCli, HelpExplainsEveryOptionAndStatus) {
+    const std::string help = tolvan::help_text("myapp", "the device application linked into myapp");
+    EXPECT_EQ(help.rfind("usage: myapp [--window | --script FILE] [OPTION...]\n", 0), 0u) << help;
+    EXPECT_NE(help.find("Runs the device application linked into myapp on tolvan,\n"),
+              std::string::npos);
+    std::istringstream lines(help);
+    int options = 0;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("  -", 0) != 0) continue;
+        ++options;
+        // The meaning in the right column, or on the next line when the option is too long.
+        std::string meaning = line.size() > 28 ? line.substr(28) : "";
+        if (meaning.empty()) std::getline(lines, meaning);
+        EXPECT_NE(meaning.find_first_not_of(' '), std::string::npos) << line;
+    }
+    EXPECT_EQ(options, 20);
+    EXPECT_NE(help.find("  -h, --help"), std::string::npos);
+    for (int status : {64, 65, 66, 70, 73, 80, 81})
+        EXPECT_NE(help.find("\n  " + std::to_string(status) + "  "), std::string::npos) << status;
+    EXPECT_EQ(tolvan::usage_hint("myapp"), "Try 'myapp --help' for the options.");
 }
 
 }  // namespace

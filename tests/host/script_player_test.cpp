@@ -72,6 +72,16 @@ TEST(TolvanScript, CommentsAndBlankLinesGiveNoSteps) {
     EXPECT_EQ(steps[0].line, 5);
 }
 
+TEST(TolvanScript, LinesEndAtLfCrLfOrCr) {
+    std::vector<ScriptStep> steps;
+    std::string error;
+    EXPECT_FALSE(tolvan::parse_script("move 1 1\rexec\r\n\ridle 2\njump\r", "s", steps, error));
+    EXPECT_EQ(error, "s:5: unknown command 'jump' (move, exec, cancel, idle, snap, dump, lang)");
+    ASSERT_EQ(steps.size(), 3u);
+    EXPECT_EQ(steps[2].line, 4);
+    EXPECT_EQ(steps[2].count, 2);
+}
+
 TEST(TolvanScript, EveryFaultNamesTheFileAndLine) {
     const std::pair<const char *, const char *> cases[] = {
         {"jump 1 2", "s:3: unknown command 'jump' (move, exec, cancel, idle, snap, dump, lang)"},
@@ -91,6 +101,12 @@ TEST(TolvanScript, EveryFaultNamesTheFileAndLine) {
         {"dump a.pgm b.pgm", "s:3: 'dump' needs one file name"},
         {"lang fr", "s:3: 'lang' needs en or ja"},
         {"lang", "s:3: 'lang' needs en or ja"},
+        // A bad word is shown at most 60 bytes long, control bytes escaped.
+        {"j\x01\x1b[2J", "s:3: unknown command 'j\\x01\\x1B[2J' (move, exec, cancel, idle, snap, "
+                         "dump, lang)"},
+        {"move 1 yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy",
+         "s:3: 'move' needs X and Y as whole numbers, not "
+         "'1 yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy'..."},
     };
     for (auto [line, message] : cases) {
         SCOPED_TRACE(line);
@@ -105,11 +121,18 @@ TEST(TolvanScript, EveryFaultNamesTheFileAndLine) {
 TEST(TolvanScript, FilesThatCannotBeReadOrWritten) {
     std::vector<ScriptStep> steps;
     std::string error;
-    EXPECT_FALSE(tolvan::load_script("/nonexistent/x.script", steps, error));
-    EXPECT_EQ(error, "/nonexistent/x.script: cannot read the script");
+    int status = 0;
+    EXPECT_FALSE(tolvan::load_script("/nonexistent/x.script", steps, error, &status));
+    EXPECT_EQ(error, "/nonexistent/x.script: cannot read the script: No such file or directory");
+    EXPECT_EQ(status, tolvan::kExitNoInput);
     const std::string folder = testing::TempDir();
-    EXPECT_FALSE(tolvan::load_script(folder, steps, error));
-    EXPECT_EQ(error, folder + ": is a folder, not a script");
+    EXPECT_FALSE(tolvan::load_script(folder, steps, error, &status));
+    EXPECT_EQ(error, folder + ": cannot read the script: is a folder");
+    EXPECT_EQ(status, tolvan::kExitNoInput);
+    // An endless input is read no further than a script can be long.
+    EXPECT_FALSE(tolvan::load_script("/dev/zero", steps, error, &status));
+    EXPECT_EQ(error, "/dev/zero: is larger than 8388608 bytes, too long for a script");
+    EXPECT_EQ(status, tolvan::kExitBadData);
 
     ASSERT_TRUE(tolvan::parse_script("move 1 1\n\nsnap /nonexistent/a.png\n", "s", steps, error));
     EXPECT_FALSE(tolvan::check_script_outputs(steps, "s", error));
@@ -167,7 +190,7 @@ TEST(TolvanScript, SnapsDumpsAndLanguageTakeEffectBeforeTheNextReport) {
         p.report();
         ADD_FAILURE() << "the script should have run out";
     } catch (const tolvan::Stopped &stop) {
-        EXPECT_EQ(stop.status, 3);
+        EXPECT_EQ(stop.status, tolvan::kExitRanOut);
     }
     EXPECT_TRUE(fs::exists(c)); // written when the script ran out
     EXPECT_EQ(fs::file_size(c), 15 + 512u * 480u);
@@ -182,6 +205,32 @@ TEST(TolvanScript, TrailingDumpIsWrittenAtANormalFinish) {
     EXPECT_FALSE(fs::exists(file));
     p.host.host().finish_system(0);
     EXPECT_TRUE(fs::exists(file));
+}
+
+// The host's own ends of a run, each with its status and a message whose count agrees.
+TEST(TolvanScript, RunningOutAndTheWatchdogStopWithTheirStatusAndCount) {
+    Player p("exec 1 1\n");
+    p.report();
+    try {
+        p.report();
+        ADD_FAILURE() << "the script should have run out";
+    } catch (const tolvan::Stopped &stop) {
+        EXPECT_EQ(stop.status, tolvan::kExitRanOut);
+        EXPECT_EQ(stop.message,
+                  "the script ran out after 1 pointer report while the module waits for the "
+                  "pointer");
+    }
+    tolvan::Options options;
+    options.max_calls = 1;
+    tolvan::TestHost watched(options);
+    zk::user_value(317);
+    try {
+        zk::user_value(317);
+        ADD_FAILURE() << "the watchdog should have stopped the run";
+    } catch (const tolvan::Stopped &stop) {
+        EXPECT_EQ(stop.status, tolvan::kExitWatchdog);
+        EXPECT_EQ(stop.message, "the watchdog stopped the run after 1 service call");
+    }
 }
 
 }  // namespace

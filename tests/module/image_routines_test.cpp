@@ -115,6 +115,8 @@ TEST(SortInts, EdgeCases) {
         {4, {3, -1, 1 << 17, 2}, {-1, 2, 3, 1 << 17}},  // whole 32-bit values move
         {0, {5, 4}, {5, 4}},
         {1, {5, 4}, {5, 4}},
+        {-1, {5, 4}, {5, 4}},
+        {INT32_MIN, {5, 4}, {5, 4}},                      // n - 1 would overflow
         {2, {5, 4, 1}, {4, 5, 1}},                        // only the first n
         {3, {INT32_MAX, INT32_MIN, -1}, {INT32_MIN, -1, INT32_MAX}}, // signed comparison
         {5, {1, 2, 3, 4, 5}, {1, 2, 3, 4, 5}},
@@ -255,6 +257,21 @@ TEST(DrawTextBox, ThreeNestedFramesThenTheTextInside) {
     // On the host the text lies inside the innermost frame.
     EXPECT_GT(host.count_set(tolvan::kTextPlane, {13, 13, 47, 31}), 0);
     EXPECT_EQ(host.count_set(tolvan::kTextPlane), host.count_set(tolvan::kTextPlane, {13, 13, 47, 31}));
+}
+
+TEST(DrawTextBox, CornersWrapAroundAt32Bits) {
+    tolvan::TestHost host;
+    const int32_t x = INT32_MAX - 10, y = INT32_MAX - 20;
+    EXPECT_EQ(Lib_drawtextbox(x, y, "abc"), -1); // the text at (x + 8, y + 20): off the screen
+    // right = x + 40 and bottom = y + 24, both past INT32_MAX: they come back negative.
+    const int32_t right = INT32_MIN + 29, bottom = INT32_MIN + 3;
+    std::vector<Words> lines;
+    for (auto &c : host.calls_of(366)) lines.push_back(c.words);
+    std::vector<Words> want;
+    for (int i = 0; i < 3; ++i)
+        for (auto &l : frame_lines(x + i, y + i, right - i, bottom - i)) want.push_back(l);
+    EXPECT_EQ(lines, want);
+    EXPECT_TRUE(host.codes("image").empty());
 }
 
 TEST(DrawTextBox, TheFramesAreDrawnEvenWhenTheTextFallsOffTheScreen) {

@@ -224,7 +224,7 @@ TEST_F(WindowRun, ClosingTheWindowWritesEverythingAskedFor) {
     EXPECT_TRUE(planes[200 * kWidth + 100] & 0x40) << "the dot is not in the dump";
     EXPECT_TRUE(planes[200 * kWidth + 70] & 0x80) << "the message box is not in the dump";
 
-    EXPECT_EQ(replay(), 3) << slurp(folder / "replay-err.txt");
+    EXPECT_EQ(replay(), tolvan::kExitRanOut) << slurp(folder / "replay-err.txt");
     EXPECT_TRUE(planes_of(folder / "replay.pgm") == planes) << "the replay ends on another frame";
 }
 

@@ -1,10 +1,34 @@
-// The host's own exit statuses, beside the module's code, which passes through unchanged.
+// The host's own exit statuses. The module's exit code passes to the process unchanged (the
+// process sees it modulo 256); the host's statuses all lie at 64 and above, so that an
+// application keeping its codes within 0 to 63 is always told apart from the host: the
+// sysexits.h values where one fits, and two of the host's own.
 #pragma once
+#include <sysexits.h>
 
 namespace tolvan {
 
-constexpr int kExitBadUsage = 2; // bad usage, a bad script or input file, an output refused
-constexpr int kExitRanOut = 3;   // the script ran out while the module waits for the pointer
-constexpr int kExitWatchdog = 4; // --max-calls: the watchdog stopped the run
+constexpr int kExitBadUsage = EX_USAGE;         // 64
+constexpr int kExitBadData = EX_DATAERR;        // 65
+constexpr int kExitNoInput = EX_NOINPUT;        // 66
+constexpr int kExitSoftware = EX_SOFTWARE;      // 70
+constexpr int kExitCannotCreate = EX_CANTCREAT; // 73
+constexpr int kExitRanOut = 80;
+constexpr int kExitWatchdog = 81;
+
+struct ExitStatusMeaning {
+    int status;
+    const char *meaning;
+};
+
+// What each of the host's statuses means, in the order --help lists them.
+inline constexpr ExitStatusMeaning kHostExitStatuses[] = {
+    {kExitBadUsage, "bad usage: an unknown option or value, two outputs naming one file"},
+    {kExitBadData, "bad input data: a bad script line or image, an input too large"},
+    {kExitNoInput, "an input file (a script, an image) that cannot be read"},
+    {kExitSoftware, "an internal error of the host (reported in one line)"},
+    {kExitCannotCreate, "an output that cannot be written (no folder, read-only, no reader)"},
+    {kExitRanOut, "the script ran out while the module waits for the pointer"},
+    {kExitWatchdog, "the watchdog (--max-calls) stopped the run"},
+};
 
 }  // namespace tolvan

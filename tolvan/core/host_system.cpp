@@ -14,6 +14,11 @@ Host *g_host = nullptr;
 
 constexpr int32_t kTicksPerReport = 20; // a script's report stands for about 16 ms
 
+// "1 service call", "2 service calls".
+std::string counted(uint64_t n, const std::string &thing) {
+    return std::to_string(n) + " " + thing + (n == 1 ? "" : "s");
+}
+
 // The C functions the module may hand over, by name, for the trace of DLL_Initialize2.
 const char *clib_name(ClibFunction f) {
     struct Known {
@@ -160,7 +165,7 @@ void Host::dispatch(const ServiceTable &table, const char *entry, ServiceBlock &
     ++calls_;
     if (options_.max_calls && calls_ > options_.max_calls)
         stop(kExitWatchdog, "the watchdog stopped the run after " +
-                                std::to_string(options_.max_calls) + " service calls");
+                                counted(options_.max_calls, "service call"));
     if (!started_ || finished_)
         report(std::string("a service was called ") +
                (finished_ ? "after DLL_FinishSystem" : "before DLL_InitSystem"));
@@ -236,8 +241,8 @@ PointerReport Host::next_report() {
     PointerReport r = pointer_;
     compose_frame(); // what the operator looks at while the module waits
     if (!source_ || !source_->next(*this, r))
-        stop(kExitRanOut, "the script ran out after " + std::to_string(reports_) +
-                              " pointer reports while the module waits for the pointer");
+        stop(kExitRanOut, "the script ran out after " + counted(reports_, "pointer report") +
+                              " while the module waits for the pointer");
     ++reports_;
     pointer_ = r;
     return r;
@@ -248,8 +253,7 @@ PointerReport Host::next_report() {
 void Host::write_leak_report() {
     auto held = pools_.held_blocks();
     if (held.empty()) return;
-    std::string text = std::to_string(held.size()) + " host memory block" +
-                       (held.size() == 1 ? "" : "s") + " still held at finish:";
+    std::string text = counted(held.size(), "host memory block") + " still held at finish:";
     for (auto &b : held)
         text += " block " + std::to_string(b.number) + " (pool " + std::to_string(b.pool) +
                 ", " + std::to_string(b.bytes) + " bytes)";
@@ -261,7 +265,7 @@ void Host::end_run() {
 }
 
 void Host::stop(int status, const std::string &message) {
-    if (!message.empty()) std::cerr << "zenthrak: " << message << "\n";
+    if (!message.empty()) std::cerr << options_.program_name << ": " << message << "\n";
     if (source_) {
         source_->waiting_for_key(*this, false);
         source_->finish(*this);

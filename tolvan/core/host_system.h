@@ -37,6 +37,7 @@ struct Options {
     bool throw_on_stop = false;      // tests: a stop throws Stopped instead of exiting
     bool console_stdout = false;     // console output (563) also on standard output
     ImageOptions images;             // image size, memories present, PGM files to load
+    std::string program_name = "zenthrak"; // how the host's messages name the program
 };
 
 struct PointerReport {

@@ -8,18 +8,23 @@
 namespace tolvan {
 namespace {
 
+using Apply = std::function<std::string(Command &, const std::string &)>;
+
 struct Option {
     const char *name;
-    bool takes_value;
+    const char *value;   // what the value is called in --help; null: the option takes none
+    const char *meaning; // its line in --help
     // Applies the option; returns an empty string or what is wrong with the value.
-    std::function<std::string(Command &, const std::string &)> apply;
+    Apply apply;
+    const char *group = nullptr; // a caption in --help before this option
+    const char *short_name = nullptr;
 };
 
 std::string number_into(const std::string &value, int64_t lo, int64_t hi, int64_t &out,
                         const char *what) {
     if (parse_whole_number(value, lo, hi, out, NumberBase::DecimalOrHex)) return {};
     return std::string(what) + " must be a whole number from " + std::to_string(lo) + " to " +
-           std::to_string(hi) + ", not '" + value + "'";
+           std::to_string(hi) + ", not " + quoted(value);
 }
 
 // "0,3,7": memory numbers 0..15, each at most once; "none" for no memory.
@@ -33,7 +38,7 @@ std::string memory_list(const std::string &value, const char *what, std::vector<
         int64_t n;
         if (!parse_whole_number(item, 0, 15, n, NumberBase::DecimalOrHex))
             return std::string(what) + " takes memory numbers 0 to 15 separated by commas, or " +
-                   "none, not '" + value + "'";
+                   "none, not " + quoted(value);
         if (std::find(out.begin(), out.end(), n) == out.end()) out.push_back(static_cast<int>(n));
         if (comma == std::string::npos) return {};
         at = comma + 1;
@@ -44,10 +49,12 @@ std::string memory_list(const std::string &value, const char *what, std::vector<
 std::string image_size(const std::string &value, ImageOptions &images) {
     auto x = value.find('x');
     int64_t w, h;
-    if (x == std::string::npos || !parse_whole_number(value.substr(0, x), 1, kScreenWidth, w, NumberBase::DecimalOrHex) ||
-        !parse_whole_number(value.substr(x + 1), 1, kScreenHeight, h, NumberBase::DecimalOrHex))
+    const auto base = NumberBase::DecimalOrHex;
+    if (x == std::string::npos ||
+        !parse_whole_number(value.substr(0, x), 1, kScreenWidth, w, base) ||
+        !parse_whole_number(value.substr(x + 1), 1, kScreenHeight, h, base))
         return "--image-size must be WxH with W from 1 to " + std::to_string(kScreenWidth) +
-               " and H from 1 to " + std::to_string(kScreenHeight) + ", not '" + value + "'";
+               " and H from 1 to " + std::to_string(kScreenHeight) + ", not " + quoted(value);
     images.width = static_cast<int>(w);
     images.height = static_cast<int>(h);
     return {};
@@ -59,37 +66,81 @@ std::string gray_image(const std::string &value, ImageOptions &images) {
     int64_t n;
     if (colon == std::string::npos || colon + 1 == value.size() ||
         !parse_whole_number(value.substr(0, colon), 0, 15, n, NumberBase::DecimalOrHex))
-        return "--gray-image must be N:FILE.pgm with N from 0 to 15, not '" + value + "'";
+        return "--gray-image must be N:FILE.pgm with N from 0 to 15, not " + quoted(value);
     images.gray_images.push_back({static_cast<int>(n), value.substr(colon + 1)});
     return {};
 }
 
+// An option that stores its value (a file name) as it is.
+Apply text_into(std::string Command::*field) {
+    return [field](Command &c, const std::string &v) {
+        c.*field = v;
+        return std::string();
+    };
+}
+
+Apply output_into(std::string OutputFiles::*field) {
+    return [field](Command &c, const std::string &v) {
+        c.outputs.*field = v;
+        return std::string();
+    };
+}
+
+Apply flag_into(bool Command::*field) {
+    return [field](Command &c, const std::string &) {
+        c.*field = true;
+        return std::string();
+    };
+}
+
+Apply host_flag_into(bool Options::*field) {
+    return [field](Command &c, const std::string &) {
+        c.host.*field = true;
+        return std::string();
+    };
+}
+
 const std::vector<Option> &options() {
     static const std::vector<Option> table = {
-        {"--script", true, [](Command &c, const std::string &v) { c.script = v; return std::string(); }},
-        {"--window", false, [](Command &c, const std::string &) { c.window = true; return std::string(); }},
-        {"--screenshot", true, [](Command &c, const std::string &v) { c.outputs.screenshot = v; return std::string(); }},
-        {"--dump", true, [](Command &c, const std::string &v) { c.outputs.dump = v; return std::string(); }},
-        {"--trace", true, [](Command &c, const std::string &v) { c.outputs.trace = v; return std::string(); }},
-        {"--record", true, [](Command &c, const std::string &v) { c.record = v; return std::string(); }},
-        {"--lang", true,
+        {"--script", "FILE", "play a script of pointer reports headless (tolvan/README.md)",
+         text_into(&Command::script), "How it runs"},
+        {"--window", nullptr, "open the window (the default when there is a display)",
+         flag_into(&Command::window)},
+        {"--scale", "N", "the window's pixels per device pixel, 1 to 8 (default 2)",
          [](Command &c, const std::string &v) {
-             if (v != "en" && v != "ja") return "--lang must be en or ja, not '" + v + "'";
+             int64_t n;
+             auto e = number_into(v, 1, 8, n, "--scale");
+             c.scale = static_cast<int>(n);
+             return e;
+         }},
+        {"--record", "FILE", "write what is done in the window as a script to play again",
+         text_into(&Command::record)},
+        {"--screenshot", "FILE.png", "what the operator sees when the run ends, as PNG",
+         output_into(&OutputFiles::screenshot),
+         "What the run leaves (a descriptor, device or FIFO is written in place)"},
+        {"--dump", "FILE.pgm", "the raw frame when the run ends, as binary PGM (P5)",
+         output_into(&OutputFiles::dump)},
+        {"--trace", "FILE.jsonl", "every entry and service call, one JSON object a line",
+         output_into(&OutputFiles::trace)},
+        {"--lang", "en|ja", "the host's language at start (default en)",
+         [](Command &c, const std::string &v) {
+             if (v != "en" && v != "ja") return "--lang must be en or ja, not " + quoted(v);
              c.host.language = v == "ja" ? 1 : 0;
              return std::string();
-         }},
-        {"--host-version", true,
+         },
+         "The host"},
+        {"--host-version", "N", "what user service 157 answers (default 0x20016)",
          [](Command &c, const std::string &v) {
              int64_t n;
              auto e = number_into(v, INT32_MIN, INT32_MAX, n, "--host-version");
              c.host.host_version = static_cast<int32_t>(n);
              return e;
          }},
-        {"--console-stdout", false, [](Command &c, const std::string &) { c.host.console_stdout = true; return std::string(); }},
-        {"--legacy-host", false, [](Command &c, const std::string &) { c.host.legacy_host = true; return std::string(); }},
-        {"--shared-pattern", true,
+        {"--legacy-host", nullptr, "user services 326 and 327 answer SERVICE_UNSUPPORTED",
+         host_flag_into(&Options::legacy_host)},
+        {"--shared-pattern", "BYTE|ramp",
+         "fill the shared area with BYTE, or bytes that follow their offset",
          [](Command &c, const std::string &v) {
-             // BYTE fills every byte of the shared area; ramp a pattern that follows the offset.
              if (v == "ramp") {
                  c.host.shared_pattern = kSharedRamp;
                  return std::string();
@@ -99,9 +150,10 @@ const std::vector<Option> &options() {
              c.host.shared_pattern = static_cast<int>(n);
              return e;
          }},
-        {"--fail-alloc", true,
+        {"--console-stdout", nullptr, "console output (user service 563) also on standard output",
+         host_flag_into(&Options::console_stdout)},
+        {"--fail-alloc", "N|N+", "fail the Nth memory request (N+: and every one after it)",
          [](Command &c, const std::string &v) {
-             // N fails the Nth request; N+ fails it and every one after it.
              bool after = !v.empty() && v.back() == '+';
              int64_t n;
              auto e = number_into(after ? v.substr(0, v.size() - 1) : v, 1, INT64_MAX, n,
@@ -110,30 +162,37 @@ const std::vector<Option> &options() {
              c.host.fail_alloc_after = after;
              return e;
          }},
-        {"--max-calls", true,
+        {"--max-calls", "N", "the watchdog: stop the run after N service calls",
          [](Command &c, const std::string &v) {
              int64_t n;
              auto e = number_into(v, 1, INT64_MAX, n, "--max-calls");
              c.host.max_calls = static_cast<uint64_t>(n);
              return e;
          }},
-        {"--gray-memories", true,
-         [](Command &c, const std::string &v) { return memory_list(v, "--gray-memories", c.host.images.gray); }},
-        {"--binary-memories", true,
-         [](Command &c, const std::string &v) { return memory_list(v, "--binary-memories", c.host.images.binary); }},
-        {"--image-size", true, [](Command &c, const std::string &v) { return image_size(v, c.host.images); }},
-        {"--gray-image", true, [](Command &c, const std::string &v) { return gray_image(v, c.host.images); }},
-        {"--scale", true,
+        {"--gray-memories", "LIST", "the gray memories present: 0,3,7 or none (default 0)",
          [](Command &c, const std::string &v) {
-             int64_t n;
-             auto e = number_into(v, 1, 8, n, "--scale");
-             c.scale = static_cast<int>(n);
-             return e;
+             return memory_list(v, "--gray-memories", c.host.images.gray);
+         },
+         "Image memories"},
+        {"--binary-memories", "LIST", "the binary memories present (default 0)",
+         [](Command &c, const std::string &v) {
+             return memory_list(v, "--binary-memories", c.host.images.binary);
          }},
-        {"--help", false, [](Command &c, const std::string &) { c.help = true; return std::string(); }},
-        {"--version", false, [](Command &c, const std::string &) { c.version = true; return std::string(); }},
+        {"--image-size", "WxH", "the size of every image memory, at most 512x480",
+         [](Command &c, const std::string &v) { return image_size(v, c.host.images); }},
+        {"--gray-image", "N:FILE.pgm", "load a binary PGM into gray memory N",
+         [](Command &c, const std::string &v) { return gray_image(v, c.host.images); }},
+        {"--help", nullptr, "this text", flag_into(&Command::help), "This program", "-h"},
+        {"--version", nullptr, "the program's version and the host's",
+         flag_into(&Command::version)},
     };
     return table;
+}
+
+const Option *option_named(const std::string &name) {
+    for (const Option &o : options())
+        if (name == o.name || (o.short_name && name == o.short_name)) return &o;
+    return nullptr;
 }
 
 }  // namespace
@@ -148,20 +207,19 @@ bool parse_command_line(const std::vector<std::string> &args, Command &command,
             value = name.substr(eq + 1);
             name = name.substr(0, eq);
         }
-        const Option *option = nullptr;
-        for (auto &o : options())
-            if (name == o.name) option = &o;
+        const Option *option = option_named(name);
         if (!option) {
-            error = "unknown option '" + args[i] + "'";
+            error = "unknown option " + quoted(args[i]);
             return false;
         }
-        if (option->takes_value && !inline_value) {
+        const bool takes_value = option->value != nullptr;
+        if (takes_value && !inline_value) {
             if (i + 1 >= args.size()) {
                 error = name + " needs a value";
                 return false;
             }
             value = args[++i];
-        } else if (!option->takes_value && inline_value) {
+        } else if (!takes_value && inline_value) {
             error = name + " takes no value";
             return false;
         }
@@ -179,19 +237,31 @@ bool parse_command_line(const std::vector<std::string> &args, Command &command,
     return true;
 }
 
-std::string usage_text() {
-    return "usage: zenthrak [--window | --script FILE] [--screenshot FILE.png] [--dump FILE.pgm]\n"
-           "                [--trace FILE.jsonl] [--lang en|ja] [--host-version N] [--legacy-host]\n"
-           "                [--fail-alloc N | N+] [--max-calls N] [--record FILE] [--scale N]\n"
-           "                [--shared-pattern BYTE | ramp] [--console-stdout]\n"
-           "                [--gray-memories LIST] [--binary-memories LIST] [--image-size WxH]\n"
-           "                [--gray-image N:FILE.pgm]\n"
-           "                [--help] [--version]\n"
-           "\n"
-           "Runs the parabola-fit application on the substitute host. Without a display a\n"
-           "script of pointer reports is required (--script FILE); see tolvan/README.md.\n"
-           "Exit status: the application's own (0 after QUIT); 2 bad usage or a bad script;\n"
-           "3 the script ran out while the application waits; 4 the watchdog stopped it.\n";
+std::string usage_hint(const std::string &program) {
+    return "Try '" + program + " --help' for the options.";
+}
+
+std::string help_text(const std::string &program, const std::string &application) {
+    std::string text = "usage: " + program + " [--window | --script FILE] [OPTION...]\n\n" +
+                       "Runs " + application + " on tolvan,\na substitute for the device's host " +
+                       "system: headless from a script of pointer\nreports, or in a window.\n";
+    constexpr size_t kColumn = 28;
+    for (const Option &o : options()) {
+        if (o.group) text += std::string("\n") + o.group + ":\n";
+        std::string left = std::string("  ") + (o.short_name ? o.short_name + std::string(", ")
+                                                             : std::string()) + o.name;
+        if (o.value) left += std::string(" ") + o.value;
+        left += left.size() + 1 < kColumn ? std::string(kColumn - left.size(), ' ') : "\n" +
+                std::string(kColumn, ' ');
+        text += left + o.meaning + "\n";
+    }
+    text += "\nOptions take their value as the next word or after '=' (--lang=ja).\n"
+            "\nExit status: the application's own code, passed on unchanged (the process sees\n"
+            "it modulo 256); the host's own lie at 64 and above, so an application keeping\n"
+            "its codes within 0 to 63 is always told apart from them:\n";
+    for (const ExitStatusMeaning &s : kHostExitStatuses)
+        text += "  " + std::to_string(s.status) + "  " + s.meaning + "\n";
+    return text;
 }
 
 }  // namespace tolvan

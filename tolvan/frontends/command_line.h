@@ -19,13 +19,17 @@ struct Command {
     bool window = false;    // --window
     int scale = 2;          // --scale N (window)
     std::string record;     // --record FILE (window)
-    bool help = false, version = false;
+    bool help = false, version = false; // --help or -h, --version
 };
 
 // Fills `command`; on bad usage returns false with a one-line message in `error`.
 bool parse_command_line(const std::vector<std::string> &args, Command &command,
                         std::string &error);
 
-std::string usage_text();
+// The line after a usage error: where to find the options.
+std::string usage_hint(const std::string &program);
+// --help: the synopsis, what `program` runs (`application`, "the parabola-fit application"),
+// a line for every option, and the exit statuses.
+std::string help_text(const std::string &program, const std::string &application);
 
 }  // namespace tolvan

@@ -1,6 +1,7 @@
 #include "tolvan/frontends/numbers.h"
 
 #include <charconv>
+#include <cstdio>
 
 namespace tolvan {
 
@@ -15,6 +16,28 @@ bool parse_whole_number(const std::string &text, int64_t lo, int64_t hi, int64_t
     }
     auto [q, ec] = std::from_chars(p, end, value, radix);
     return ec == std::errc() && q == end && p != end && value >= lo && value <= hi;
+}
+
+std::string quoted(std::string_view word) {
+    std::string_view shown = word.substr(0, kQuotedBytes);
+    // Not in the middle of a UTF-8 character.
+    if (shown.size() < word.size())
+        while (!shown.empty() && (static_cast<unsigned char>(word[shown.size()]) & 0xC0) == 0x80)
+            shown.remove_suffix(1);
+    std::string out = "'";
+    for (unsigned char c : shown) {
+        if (c == '\n') out += "\\n";
+        else if (c == '\r') out += "\\r";
+        else if (c == '\t') out += "\\t";
+        else if (c < 0x20 || c == 0x7F) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02X", c);
+            out += hex;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out + (shown.size() < word.size() ? "'..." : "'");
 }
 
 }  // namespace tolvan

@@ -1,7 +1,9 @@
-// Whole numbers in what a person types: command-line options and script lines.
+// What a person types (command-line options and script lines): whole numbers, and a word
+// quoted back in a message.
 #pragma once
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace tolvan {
 
@@ -14,5 +16,10 @@ enum class NumberBase {
 // before or after it, no empty text).
 bool parse_whole_number(const std::string &text, int64_t lo, int64_t hi, int64_t &value,
                         NumberBase base);
+
+// A word in single quotes for a message: at most kQuotedBytes of it (then "..."), control
+// bytes escaped (\n, \r, \t, \xHH), so that a bad input cannot flood or garble the terminal.
+constexpr size_t kQuotedBytes = 60;
+std::string quoted(std::string_view word);
 
 }  // namespace tolvan

@@ -1,7 +1,6 @@
 // What a run leaves behind as files, for every front end alike: the trace, written as the
 // calls happen, and the screenshot and the dump, written as the run ends.
 #pragma once
-#include <memory>
 
 #include "tolvan/core/host_system.h"
 #include "tolvan/frontends/command_line.h"
@@ -12,14 +11,16 @@ namespace tolvan {
 class RunOutputs {
 public:
     explicit RunOutputs(OutputFiles files) : files_(std::move(files)) {}
-    // Opens the trace and has the host hand this every call and the end of the run; the
-    // object must outlive the run.
+    // Opens the trace, before the run; false with "--trace: cannot write FILE: why".
+    bool open(std::string &error);
+    // Has the host hand this every call and the end of the run; the object must outlive the
+    // run.
     void attach(Host &host);
 
 private:
     void write(Host &host);
     OutputFiles files_;
-    std::unique_ptr<Trace> trace_;
+    Trace trace_;
 };
 
 }  // namespace tolvan

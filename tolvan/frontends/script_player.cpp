@@ -1,5 +1,6 @@
 #include "tolvan/frontends/script_player.h"
 
+#include <algorithm>
 #include <sstream>
 
 #include "tolvan/frontends/numbers.h"
@@ -26,8 +27,8 @@ ScriptStep parse_line(const std::vector<std::string> &w, std::string &problem) {
         int64_t x, y;
         if (!parse_whole_number(w[at], INT32_MIN, INT32_MAX, x, NumberBase::Decimal) ||
             !parse_whole_number(w[at + 1], INT32_MIN, INT32_MAX, y, NumberBase::Decimal)) {
-            problem = "'" + verb + "' needs X and Y as whole numbers, not '" + w[at] + " " +
-                      w[at + 1] + "'";
+            problem = "'" + verb + "' needs X and Y as whole numbers, not " +
+                      quoted(w[at] + " " + w[at + 1]);
             return;
         }
         step.report.x = static_cast<int>(x);
@@ -61,7 +62,8 @@ ScriptStep parse_line(const std::vector<std::string> &w, std::string &problem) {
         else
             problem = "'lang' needs en or ja";
     } else {
-        problem = "unknown command '" + verb + "' (move, exec, cancel, idle, snap, dump, lang)";
+        problem = "unknown command " + quoted(verb) +
+                  " (move, exec, cancel, idle, snap, dump, lang)";
     }
     return step;
 }
@@ -70,11 +72,12 @@ ScriptStep parse_line(const std::vector<std::string> &w, std::string &problem) {
 
 bool parse_script(const std::string &text, const std::string &name,
                   std::vector<ScriptStep> &steps, std::string &error) {
-    std::istringstream in(text);
     int number = 0;
-    for (std::string line; std::getline(in, line);) {
+    for (size_t at = 0; at < text.size();) {
         ++number;
-        auto words = words_of(line);
+        const size_t end = std::min(text.find_first_of("\r\n", at), text.size());
+        auto words = words_of(text.substr(at, end - at));
+        at = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
         if (words.empty()) continue;
         std::string problem;
         ScriptStep step = parse_line(words, problem);
@@ -88,36 +91,41 @@ bool parse_script(const std::string &text, const std::string &name,
     return true;
 }
 
-bool load_script(const std::string &path, std::vector<ScriptStep> &steps, std::string &error) {
-    std::string text;
-    switch (read_file(path, text)) {
-    case ReadFault::Folder: error = path + ": is a folder, not a script"; return false;
-    case ReadFault::Unreadable: error = path + ": cannot read the script"; return false;
+bool load_script(const std::string &path, std::vector<ScriptStep> &steps, std::string &error,
+                 int *status) {
+    std::string text, why;
+    const ReadFault fault = read_file(path, kMaxScriptBytes, text, why);
+    if (status) *status = fault == ReadFault::Unreadable ? kExitNoInput : kExitBadData;
+    switch (fault) {
+    case ReadFault::Unreadable: error = path + ": cannot read the script: " + why; return false;
+    case ReadFault::TooLarge: error = path + ": " + why + ", too long for a script"; return false;
     case ReadFault::None: break;
     }
     return parse_script(text, path, steps, error);
 }
 
+std::vector<PlannedOutput> script_outputs(const std::vector<ScriptStep> &steps,
+                                          const std::string &name) {
+    std::vector<PlannedOutput> outputs;
+    for (const ScriptStep &s : steps)
+        if (s.kind == ScriptStep::Snap || s.kind == ScriptStep::Dump)
+            outputs.push_back(
+                {s.file, name + ":" + std::to_string(s.line), s.kind == ScriptStep::Snap});
+    return outputs;
+}
+
 bool check_script_outputs(const std::vector<ScriptStep> &steps, const std::string &name,
                           std::string &error) {
-    for (const ScriptStep &s : steps) {
-        std::string why;
-        if ((s.kind == ScriptStep::Snap || s.kind == ScriptStep::Dump) && !can_write(s.file, why)) {
-            error = name + ":" + std::to_string(s.line) + ": cannot write " + s.file + ": " + why;
-            return false;
-        }
-    }
-    return true;
+    int status;
+    return check_outputs(script_outputs(steps, name), error, status);
 }
 
 void ScriptSource::run_events(Host &host) {
     while (at_ < steps_.size()) {
         const ScriptStep &s = steps_[at_];
         if (s.kind == ScriptStep::Report || (s.kind == ScriptStep::Idle && s.count > 0)) return;
-        if (s.kind == ScriptStep::Snap && !write_png(s.file, host.screen()))
-            host.report("cannot write the screenshot " + s.file);
-        if (s.kind == ScriptStep::Dump && !write_pgm(s.file, host.screen()))
-            host.report("cannot write the dump " + s.file);
+        if (s.kind == ScriptStep::Snap) save_screenshot(host, s.file);
+        if (s.kind == ScriptStep::Dump) save_dump(host, s.file);
         if (s.kind == ScriptStep::Language) host.set_language(s.language);
         ++at_;
     }

@@ -9,15 +9,21 @@
 //   dump FILE.pgm   write the raw frame before the next report is taken
 //   lang en|ja      the host's language from now on
 //
-// '#' starts a comment. The whole script is read and checked before the run starts.
+// '#' starts a comment; a line ends at LF, CR LF or CR. The whole script is read and checked
+// before the run starts, and is at most kMaxScriptBytes long.
 #pragma once
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "tolvan/core/host_system.h"
+#include "tolvan/frontends/output_plan.h"
 
 namespace tolvan {
+
+// Far more than any script or recording needs (an hour of a pointer always on the move is
+// about 3 MiB), and still a bound for what a run holds in memory.
+constexpr size_t kMaxScriptBytes = 8 << 20;
 
 struct ScriptStep {
     enum Kind { Report, Idle, Snap, Dump, Language } kind = Report;
@@ -32,8 +38,15 @@ struct ScriptStep {
 // Parses a script; on a fault returns false with `error` as "FILE:LINE: what is wrong".
 bool parse_script(const std::string &text, const std::string &name,
                   std::vector<ScriptStep> &steps, std::string &error);
-bool load_script(const std::string &path, std::vector<ScriptStep> &steps, std::string &error);
-// Whether every snap and dump file can be written; false with "FILE:LINE: ..." otherwise.
+// Reads and parses the script at `path`; on a fault `status` (when given) is the exit status
+// to refuse the run with: kExitNoInput for a script that cannot be read, else kExitBadData.
+bool load_script(const std::string &path, std::vector<ScriptStep> &steps, std::string &error,
+                 int *status = nullptr);
+// The snaps and dumps of a script, each asked for by "NAME:LINE".
+std::vector<PlannedOutput> script_outputs(const std::vector<ScriptStep> &steps,
+                                          const std::string &name);
+// Whether every snap and dump file can be written (see check_outputs); false with
+// "FILE:LINE: ..." otherwise.
 bool check_script_outputs(const std::vector<ScriptStep> &steps, const std::string &name,
                           std::string &error);
 

@@ -1,11 +1,5 @@
 #include "tolvan/outputs/frame_files.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
-
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #define STB_IMAGE_WRITE_STATIC
 #pragma GCC diagnostic push
@@ -13,59 +7,56 @@
 #include <stb/stb_image_write.h>
 #pragma GCC diagnostic pop
 
+#include "tolvan/core/host_system.h"
 #include "tolvan/outputs/frame_rgb.h"
+#include "tolvan/outputs/output_file.h"
 
 namespace tolvan {
 namespace {
 
-std::string temporary_of(const std::string &path) { return path + ".part"; }
+void append(void *context, void *data, int size) {
+    static_cast<std::string *>(context)->append(static_cast<const char *>(data),
+                                                 static_cast<size_t>(size));
+}
 
-template <class Write>
-bool write_atomically(const std::string &path, Write write) {
-    std::string temporary = temporary_of(path);
-    if (!write(temporary)) {
-        std::remove(temporary.c_str());
-        return false;
-    }
-    return std::rename(temporary.c_str(), path.c_str()) == 0;
+bool save(Host &host, const std::string &path, const char *what,
+          std::string (*bytes_of)(const Screen &)) {
+    host.compose_frame();
+    std::string why;
+    const std::string bytes = bytes_of(host.screen());
+    if (bytes.empty())
+        why = "it could not be encoded";
+    else if (write_output(path, bytes, why))
+        return true;
+    host.report(std::string("cannot write the ") + what + " " + path + ": " + why + "; the " +
+                what + " is lost");
+    return false;
 }
 
 }  // namespace
 
-bool write_png(const std::string &path, const Screen &screen) {
-    auto rgb = render_rgb(screen);
-    return write_atomically(path, [&](const std::string &file) {
-        return stbi_write_png(file.c_str(), kScreenWidth, kScreenHeight, 3, rgb.data(),
-                              kScreenWidth * 3) != 0;
-    });
+// stb reports only a failed encoding (an allocation); the bytes are written and checked here.
+std::string png_of(const Screen &screen) {
+    const auto rgb = render_rgb(screen);
+    std::string png;
+    if (!stbi_write_png_to_func(append, &png, kScreenWidth, kScreenHeight, 3, rgb.data(),
+                                kScreenWidth * 3))
+        png.clear();
+    return png;
 }
 
-bool write_pgm(const std::string &path, const Screen &screen) {
-    return write_atomically(path, [&](const std::string &file) {
-        std::ofstream out(file, std::ios::binary | std::ios::trunc);
-        out << "P5\n" << kScreenWidth << ' ' << kScreenHeight << "\n255\n";
-        out.write(reinterpret_cast<const char *>(screen.data()),
-                  static_cast<std::streamsize>(kScreenWidth) * kScreenHeight);
-        out.close();
-        return static_cast<bool>(out);
-    });
+std::string pgm_of(const Screen &screen) {
+    std::string pgm = "P5\n" + std::to_string(kScreenWidth) + ' ' +
+                      std::to_string(kScreenHeight) + "\n255\n";
+    pgm.append(reinterpret_cast<const char *>(screen.data()),
+               static_cast<size_t>(kScreenWidth) * kScreenHeight);
+    return pgm;
 }
 
-bool can_write(const std::string &path, std::string &why) {
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) {
-        why = "is a folder";
-        return false;
-    }
-    const std::string temporary = temporary_of(path);
-    std::FILE *f = std::fopen(temporary.c_str(), "wb");
-    if (!f) {
-        why = std::strerror(errno);
-        return false;
-    }
-    std::fclose(f);
-    std::remove(temporary.c_str());
-    return true;
+bool save_screenshot(Host &host, const std::string &path) {
+    return save(host, path, "screenshot", png_of);
 }
+
+bool save_dump(Host &host, const std::string &path) { return save(host, path, "dump", pgm_of); }
 
 }  // namespace tolvan

@@ -1,21 +1,23 @@
-// The frame as files: the operator's view as PNG, the raw planes as PGM.
+// The frame as files: the operator's view as PNG, the raw planes as PGM, written through
+// output_file.h (never half a file at a path).
 #pragma once
-#include <cstdint>
 #include <string>
-#include <vector>
 
 #include "tolvan/device/planes.h"
 
 namespace tolvan {
 
-// Both write to a temporary file beside `path` and rename it into place, so a failed or
-// interrupted write never leaves half a file. false (with errno) on failure.
-bool write_png(const std::string &path, const Screen &screen);
-bool write_pgm(const std::string &path, const Screen &screen);
+class Host;
 
-// Whether a file can be written at `path` (tried with the temporary name, which is removed
-// again); false with the reason in `why`. Lets the front end refuse a run whose outputs
-// could not be written, before anything runs.
-bool can_write(const std::string &path, std::string &why);
+// The file's bytes: what the operator sees as a PNG; every byte of the planes as a binary PGM
+// (P5, 512 × 480, maxval 255).
+std::string png_of(const Screen &screen);
+std::string pgm_of(const Screen &screen);
+
+// Brings the frame up to date and writes it to `path`: true when written, else false after
+// reporting on the host's standard error which file is lost and why. For every front end: the
+// end of a run, a script's snap and dump, the window's F12.
+bool save_screenshot(Host &host, const std::string &path);
+bool save_dump(Host &host, const std::string &path);
 
 }  // namespace tolvan

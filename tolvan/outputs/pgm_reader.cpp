@@ -38,12 +38,27 @@ bool header_number(const std::string &data, size_t &at, long &value) {
 }  // namespace
 
 bool read_pgm(const std::string &path, int width, int height, std::vector<uint8_t> &pixels,
-              std::string &error) {
-    std::string data;
-    if (read_file(path, data) != ReadFault::None) {
-        error = path + ": cannot read the image";
+              std::string &error, int *status) {
+    std::string data, why;
+    const size_t bytes = static_cast<size_t>(width) * height;
+    switch (read_file(path, kMaxPgmHeader + bytes, data, why)) {
+    case ReadFault::None: break;
+    case ReadFault::Unreadable:
+        error = path + ": cannot read the image: " + why;
+        if (status) *status = kExitNoInput;
+        return false;
+    case ReadFault::TooLarge:
+        error = path + ": " + why + ", more than a PGM of " + std::to_string(width) + " x " +
+                std::to_string(height) + " can be";
+        if (status) *status = kExitBadData;
         return false;
     }
+    if (status) *status = kExitBadData;
+    return decode_pgm(data, path, width, height, pixels, error);
+}
+
+bool decode_pgm(const std::string &data, const std::string &path, int width, int height,
+                std::vector<uint8_t> &pixels, std::string &error) {
     const size_t bytes = static_cast<size_t>(width) * height;
 
     size_t at = 0;
@@ -89,19 +104,19 @@ bool read_pgm(const std::string &path, int width, int height, std::vector<uint8_
     return true;
 }
 
-bool load_gray_images(Host &host, std::string &error) {
+bool load_gray_images(Host &host, std::string &error, int *status) {
     Images &images = host.images();
     std::vector<uint8_t> pixels;
     for (auto &file : host.options().images.gray_images) {
         if (!images.gray(file.memory)) {
             error = file.path + ": gray memory " + std::to_string(file.memory) + " is not present";
+            if (status) *status = kExitBadUsage;
             return false;
         }
-        if (!read_pgm(file.path, images.width(), images.height(), pixels, error)) return false;
+        if (!read_pgm(file.path, images.width(), images.height(), pixels, error, status))
+            return false;
         images.load_gray(file.memory, pixels);
     }
     return true;
 }
-
-
 }  // namespace tolvan

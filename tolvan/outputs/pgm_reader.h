@@ -1,5 +1,6 @@
 // The PGM reader: gray images loaded into the image memories at start (--gray-image).
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -8,13 +9,22 @@ namespace tolvan {
 
 class Host;
 
-// Reads a binary PGM (P5, maxval 1..255, exactly width × height, no pixel above maxval) into
-// `pixels`, scaled to 0..255; on a fault returns false with "FILE: what is wrong" in `error`.
+// A header longer than this is no PGM the image memories can take.
+constexpr size_t kMaxPgmHeader = 4096;
+
+// Decodes a binary PGM (P5, maxval 1..255, exactly width × height, no pixel above maxval) into
+// `pixels`, scaled to 0..255; on a fault returns false with "NAME: what is wrong" in `error`.
+bool decode_pgm(const std::string &data, const std::string &name, int width, int height,
+                std::vector<uint8_t> &pixels, std::string &error);
+
+// The same from the file at `path`, read no further than such a PGM can go. On a fault
+// `status` (when given) is the exit status it refuses a run with: kExitNoInput for a file
+// that cannot be read, kExitBadData for a bad or oversized one.
 bool read_pgm(const std::string &path, int width, int height, std::vector<uint8_t> &pixels,
-              std::string &error);
+              std::string &error, int *status = nullptr);
 
 // Loads the PGM files of the host's options into their gray memories; false with the first
-// fault in `error` (a memory left alone).
-bool load_gray_images(Host &host, std::string &error);
+// fault in `error` and its status (a memory left alone).
+bool load_gray_images(Host &host, std::string &error, int *status = nullptr);
 
 }  // namespace tolvan

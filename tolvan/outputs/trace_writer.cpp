@@ -46,8 +46,6 @@ std::string json_of(const Call &call) {
     return s;
 }
 
-Trace::Trace(const std::string &path) : out_(path, std::ios::binary | std::ios::trunc) {}
-
 void Trace::write(const Call &call) { out_ << json_of(call) << '\n'; }
 
 }  // namespace tolvan

@@ -1,10 +1,10 @@
 // The JSON-lines trace, one object a call:
 // {"seq":N,"entry":"user"|"image"|"init"|"finish","code":C,"name":"...","args":[...],"result":R}
 #pragma once
-#include <fstream>
 #include <string>
 
 #include "tolvan/core/call_record.h"
+#include "tolvan/outputs/output_file.h"
 
 namespace tolvan {
 
@@ -13,16 +13,16 @@ std::string json_string(const std::string &utf8);
 // One call as a line of the trace (without the line end).
 std::string json_of(const Call &call);
 
-
+// The trace file of a run: opened before the run (see output_file.h), a line a call, and
+// committed as the run ends.
 class Trace {
 public:
-    explicit Trace(const std::string &path);
-    bool ok() const { return static_cast<bool>(out_); }
+    bool open(const std::string &path, std::string &why) { return out_.open(path, why); }
     void write(const Call &call);
-    void flush() { out_.flush(); }
+    bool commit(std::string &why) { return out_.commit(why); }
 
 private:
-    std::ofstream out_;
+    OutputStream out_;
 };
 
 }  // namespace tolvan

@@ -20,6 +20,7 @@
 #include "tolvan/frontends/window_source.h"
 #include "tolvan/outputs/frame_files.h"
 #include "tolvan/outputs/frame_rgb.h"
+#include "tolvan/outputs/output_file.h"
 #include "tolvan/frontends/recorder.h"
 
 namespace tolvan {
@@ -93,7 +94,7 @@ private:
     int title_language_ = -1;
     bool title_waiting_ = false;
 
-    std::ofstream record_file_;
+    OutputStream record_file_;
     std::optional<Recorder> recorder_;
 };
 
@@ -121,9 +122,9 @@ bool WindowSource::open(const Command &command, std::string &error) {
     }
     // Only once the window is there, so a run that cannot start leaves an old record alone.
     if (!command.record.empty()) {
-        record_file_.open(command.record, std::ios::trunc);
-        if (!record_file_) {
-            error = "cannot write " + command.record + ": " + std::strerror(errno);
+        std::string why;
+        if (!record_file_.open(command.record, why)) {
+            error = "--record: cannot write " + command.record + ": " + why;
             close();
             return false;
         }
@@ -326,19 +327,18 @@ void WindowSource::screenshot(Host &host) {
         path = fs::absolute("zenthrak-" + std::to_string(n) + ".png", ec);
         if (!fs::exists(path, ec)) break;
     }
-    if (!write_png(path.string(), host.screen())) {
-        host.report("cannot write the screenshot " + path.string() + ": " + std::strerror(errno));
-        return;
-    }
+    if (!save_screenshot(host, path.string())) return;
     std::cout << "zenthrak: screenshot written to " << path.string() << std::endl;
     if (recorder_) recorder_->note("screenshot " + path.string());
 }
 
-void WindowSource::finish(Host &) {
+void WindowSource::finish(Host &host) {
     if (recorder_) {
         recorder_->finish();
         recorder_.reset();
-        record_file_.close();
+        std::string why;
+        if (!record_file_.commit(why))
+            host.report("cannot write the recording: " + why + "; the recording is lost");
     }
     close();
 }
