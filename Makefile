@@ -1,5 +1,5 @@
 # The two commands a newcomer needs:  make run  and  make test.
-.PHONY: run test build setup bench clean
+.PHONY: run test build setup bench clean web web-serve
 
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 DEMO_OUT := build/demo
@@ -22,6 +22,16 @@ bench: setup
 	@cmake --preset release >/dev/null
 	@cmake --build --preset release -j $(JOBS)
 	@scripts/run-bench.sh build/release
+
+# The page: build/web/ holds everything a static server needs (index.html, the script, the
+# .wasm); web-serve serves it on localhost (WEB_PORT, default 8080).
+WEB_PORT ?= 8080
+web: setup
+	@cmake --preset web >/dev/null
+	@cmake --build --preset web -j $(JOBS)
+
+web-serve: web
+	@node tolvan/frontends/web/serve.mjs build/web $(WEB_PORT)
 
 clean:
 	rm -rf build

@@ -1,0 +1,148 @@
+// The page's front end: the browser's mouse and keys as the pointer, the frame painted into
+// the page's canvas. The page (page.js) keeps the pointer's position and the presses not yet
+// reported; this side takes them one report at a time, as the window does with its events.
+//
+// With nothing to report and nothing done by the module since the last report, the module
+// is at rest: the wait is an asynchronous import, so ASYNCIFY unwinds the module's stack, the
+// browser runs (at rest the page does nothing at all) and the next event rewinds it. A module
+// working between reports is handed rests at once, and the browser gets a turn every frame.
+#include <emscripten.h>
+
+#include <sstream>
+
+#include "tolvan/frontends/recorder.h"
+#include "tolvan/frontends/window_source.h"
+#include "tolvan/outputs/frame_rgb.h"
+
+namespace tolvan {
+namespace {
+
+// The browser gets a turn (and the canvas a frame) at least this often while the module
+// works between reports.
+constexpr double kFrameMs = 16;
+// One tick of user service 807 is 0.8138 ms, as in the window.
+constexpr double kMillisecondsPerTick = 0.8138;
+
+// The next report into out[0..2] (x, y, key); 1 when it is news (a press, or the pointer
+// moved away from (x, y)), else 0 with the position as it stands.
+EM_JS(int, page_take, (int32_t *out, int x, int y), {
+    var report = Module.page.take(x, y);
+    HEAP32[out >> 2] = report.x;
+    HEAP32[(out >> 2) + 1] = report.y;
+    HEAP32[(out >> 2) + 2] = report.key;
+    return report.news ? 1 : 0;
+});
+
+// Sleeps until the page has an event for the module (the mouse or a key).
+EM_JS(void, page_wait, (), {
+    return Asyncify.handleSleep(function(wakeUp) { Module.page.onEvent(wakeUp); });
+});
+
+// Shows the frame (RGB bytes, as render_rgb gives them).
+EM_JS(void, page_paint, (const uint8_t *rgb, int cursor_shown), {
+    Module.page.paint(HEAPU8.subarray(rgb, rgb + 512 * 480 * 3), cursor_shown != 0);
+});
+
+EM_JS(void, page_waiting_for_key, (int waiting), { Module.page.waitingForKey(waiting != 0); });
+
+class PageSource : public PointerSource {
+public:
+    explicit PageSource(int language);
+    bool next(Host &host, PointerReport &report) override;
+    int32_t ticks(const Host &host) const override;
+    void waiting_for_key(Host &host, bool waiting) override;
+    void finish(Host &host) override;
+    std::string recording() const { return record_text_.str(); }
+
+private:
+    bool take(PointerReport &report);
+    void paint_if_changed(const Host &host);
+
+    PointerReport last_;
+    uint64_t calls_at_last_ = 0; // the host's service calls when the last report was taken
+    double started_ = emscripten_get_now(), last_turn_ = started_;
+    uint64_t painted_generation_ = 0;
+    bool painted_once_ = false;
+    std::ostringstream record_text_;
+    Recorder recorder_{record_text_, last_};
+};
+
+PageSource *g_source = nullptr;
+
+PageSource::PageSource(int language) {
+    if (language == 1) recorder_.note("recorded in Japanese: zenthrak --lang ja --script FILE");
+}
+
+bool PageSource::take(PointerReport &report) {
+    int32_t r[3];
+    const bool news = page_take(r, last_.x, last_.y) != 0;
+    report = {r[0], r[1], r[2]};
+    return news;
+}
+
+bool PageSource::next(Host &host, PointerReport &report) {
+    // At rest the module asks for reports and does nothing else: no call since the last
+    // report but this one (or none at all, in the host's own modal waits).
+    const bool resting = host.calls() - calls_at_last_ <= 1;
+    if (!take(report)) {
+        if (resting) {
+            paint_if_changed(host);
+            page_wait();
+            last_turn_ = emscripten_get_now();
+            take(report);
+        } else if (emscripten_get_now() - last_turn_ >= kFrameMs) {
+            paint_if_changed(host);
+            emscripten_sleep(0);
+            last_turn_ = emscripten_get_now();
+            take(report);
+        }
+    }
+    calls_at_last_ = host.calls();
+    last_ = report;
+    recorder_.take(report);
+    return true;
+}
+
+int32_t PageSource::ticks(const Host &) const {
+    // A running count that wraps like the device's 32-bit counter.
+    const double ticks = (emscripten_get_now() - started_) / kMillisecondsPerTick;
+    return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(ticks)));
+}
+
+void PageSource::paint_if_changed(const Host &host) {
+    const Screen &screen = host.screen();
+    if (painted_once_ && painted_generation_ == screen.generation) return;
+    const std::vector<uint8_t> rgb = render_rgb(screen);
+    page_paint(rgb.data(), screen.cursor.shown);
+    painted_generation_ = screen.generation;
+    painted_once_ = true;
+}
+
+void PageSource::waiting_for_key(Host &host, bool waiting) {
+    paint_if_changed(host);
+    page_waiting_for_key(waiting);
+}
+
+void PageSource::finish(Host &host) {
+    recorder_.finish();
+    paint_if_changed(host);
+}
+
+}  // namespace
+
+// The page's session has no window; has_window tells the usage text what this build has.
+bool has_window() { return true; }
+
+PointerSource *make_window_source(const Command &command, std::string &) {
+    g_source = new PageSource(command.host.language);
+    return g_source;
+}
+
+}  // namespace tolvan
+
+// The recording of the session so far, as a script (the page's recording button).
+extern "C" EMSCRIPTEN_KEEPALIVE const char *zenthrak_recording() {
+    static std::string text;
+    text = tolvan::g_source ? tolvan::g_source->recording() : std::string();
+    return text.c_str();
+}
