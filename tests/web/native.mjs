@@ -1,0 +1,36 @@
+// The native zenthrak, run on the same script and options as a session played in the page.
+import {spawnSync} from 'node:child_process';
+import {mkdtempSync, readFileSync, rmSync, writeFileSync, existsSync} from 'node:fs';
+import {tmpdir} from 'node:os';
+import {join} from 'node:path';
+
+const BUILD = new URL('../../build/', import.meta.url).pathname;
+// The 64-bit build gives the dump; the 32-bit one, with the page's pointer size, the trace.
+export const NATIVE = process.env.ZENTHRAK_NATIVE || join(BUILD, 'default/zenthrak');
+export const NATIVE32 = process.env.ZENTHRAK_NATIVE32 || join(BUILD, 'm32/zenthrak');
+
+// The command line for the options window.zenthrak.play takes.
+export function optionArgs({lang = 'en', hostVersion, legacyHost, maxCalls} = {}) {
+  const args = ['--lang', lang];
+  if (hostVersion !== undefined) args.push('--host-version', String(hostVersion));
+  if (legacyHost) args.push('--legacy-host');
+  if (maxCalls !== undefined) args.push('--max-calls', String(maxCalls));
+  return args;
+}
+
+// Plays `scriptText` in a folder of its own; {status, dump, trace, screenshot} as the files
+// it wrote (null when it wrote none).
+export function playNative(program, scriptText, options = {}, extra = []) {
+  const folder = mkdtempSync(join(tmpdir(), 'zenthrak-native-'));
+  try {
+    writeFileSync(join(folder, 'session.script'), scriptText);
+    const run = spawnSync(program, ['--script', 'session.script', '--dump', 'session.pgm',
+      '--trace', 'session.jsonl', ...optionArgs(options), ...extra], {cwd: folder});
+    if (run.error) throw run.error;
+    const read = (name) => existsSync(join(folder, name)) ? readFileSync(join(folder, name)) : null;
+    return {status: run.status, dump: read('session.pgm'), trace: read('session.jsonl'),
+      screenshot: read('session.png')};
+  } finally {
+    rmSync(folder, {recursive: true, force: true});
+  }
+}
