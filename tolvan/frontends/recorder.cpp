@@ -2,8 +2,11 @@
 
 namespace tolvan {
 
-Recorder::Recorder(std::ostream &out, PointerReport start) : out_(out), x_(start.x), y_(start.y) {
-    out_ << "# recorded in the window; play it with: zenthrak --script FILE\n";
+Recorder::Recorder(std::ostream &out, PointerReport start, std::string_view where,
+                   std::string_view options)
+    : out_(out), x_(start.x), y_(start.y) {
+    out_ << "# recorded in " << where << "; play it with: zenthrak " << options
+         << "--script FILE\n";
     out_.flush();
 }
 

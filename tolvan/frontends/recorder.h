@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <ostream>
 #include <string>
+#include <string_view>
 
 #include "tolvan/core/host_system.h"
 
@@ -18,7 +19,11 @@ namespace tolvan {
 class Recorder {
 public:
     // `start` is where the pointer stands before the first report (the host's own start).
-    explicit Recorder(std::ostream &out, PointerReport start = {});
+    // The first line says where the recording was made and how to play it again, with the
+    // options the replay needs (each followed by a space): "# recorded in the window; play
+    // it with: zenthrak --script FILE".
+    explicit Recorder(std::ostream &out, PointerReport start = {},
+                      std::string_view where = "the window", std::string_view options = "");
     // One report as the module received it.
     void take(const PointerReport &report);
     // A comment line ("# text"), after what was taken so far.

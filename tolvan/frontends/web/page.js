@@ -1,7 +1,7 @@
 // The page: one session of the application in the canvas, driven by the mouse and the keys,
-// and window.zenthrak.play, which runs a script headless and gives what the native host's
-// --dump and --trace would write. Every session and every played script runs in a fresh
-// instance of the module (createZenthrak, from zenthrak.js), compiled once.
+// and window.zenthrak for automation (play a script headless, wait for the session to rest,
+// read its recording). Every session and every played script runs in a fresh instance of
+// the module (createZenthrak, from zenthrak.js); the .wasm is fetched and compiled once.
 'use strict';
 (() => {
   const WIDTH = 512, HEIGHT = 480;
@@ -11,23 +11,22 @@
     .then((response) => response.arrayBuffer())
     .then((bytes) => WebAssembly.compile(bytes));
 
-  // Runs main(args) in a new instance; resolves to {status, files} once it exits. `settings`
-  // adds to the instance's Module object (the page's side of the session, its output).
-  function run(args, settings, inputs = {}) {
+  // Runs zenthrak's main(args) in a new instance, `files` written to its file system first;
+  // resolves to the exit status. `instance` becomes the instance's Module object.
+  function run(args, instance, files = {}) {
     return new Promise((resolve, reject) => {
-      const instance = Object.assign(settings, {
+      createZenthrak(Object.assign(instance, {
         arguments: args,
         instantiateWasm(imports, receive) {
           compiled.then((m) => WebAssembly.instantiate(m, imports)).then(receive, reject);
           return {};
         },
         preRun: [() => {
-          for (const [path, text] of Object.entries(inputs)) instance.FS.writeFile(path, text);
+          for (const [path, text] of Object.entries(files)) instance.FS.writeFile(path, text);
         }],
-        onExit: (status) => resolve({status, instance}),
+        onExit: resolve,
         onAbort: reject,
-      });
-      createZenthrak(instance);
+      }));
     });
   }
 
@@ -41,6 +40,8 @@
 
   // ---- Headless sessions -----------------------------------------------------------------
 
+  // What `zenthrak --script S --dump D --trace T` with the same options gives: the status,
+  // the bytes of D and the text of T (null when the run wrote none), and what it printed.
   // The options are the command line's: --lang, --host-version, --legacy-host, --max-calls.
   async function play(scriptText, {lang = 'en', hostVersion, legacyHost = false, maxCalls} = {}) {
     const args = ['--script', '/session.script', '--dump', '/session.pgm',
@@ -50,8 +51,8 @@
     if (maxCalls !== undefined) args.push('--max-calls', String(maxCalls));
     let messages = '';
     const keep = (text) => { messages += text + '\n'; };
-    const {status, instance} = await run(args, {print: keep, printErr: keep},
-      {'/session.script': scriptText});
+    const instance = {print: keep, printErr: keep};
+    const status = await run(args, instance, {'/session.script': scriptText});
     return {
       status,
       dump: readFile(instance, '/session.pgm'),
@@ -67,21 +68,58 @@
   const frame = context.createImageData(WIDTH, HEIGHT);
   const state = document.getElementById('state');
 
-  // What the module's pointer reports are made of: where the pointer stands and the presses
-  // not yet reported, in order (presses are never merged; movements are).
-  class Pointer {
-    constructor() {
+  // One run of the application in the canvas. The module's reports are made of where the
+  // pointer stands and the presses not yet reported, in order: presses are never merged,
+  // movements are.
+  class Session {
+    constructor(lang) {
       this.x = 255;
       this.y = 239;
       this.presses = [];
-      this.wake = null;
+      this.wake = null;      // set while the module rests: hands it the next event
+      this.status = null;    // the exit status, once the module ended
+      this.finalRecording = null; // the recording, once the module ended
+      this.resting = [];     // idle()'s waiters
+      this.instance = {page: this, printErr: (text) => console.warn(text)};
+      this.ended = run(['--window', '--lang', lang], this.instance).then((status) => {
+        this.status = status;
+        this.settle();
+        return status;
+      });
     }
+
+    // ---- what the module calls (page_source.cpp) ----
     take(lastX, lastY) {
       const press = this.presses.shift();
       const report = press || {x: this.x, y: this.y, key: KEY_NONE};
       report.news = press !== undefined || report.x !== lastX || report.y !== lastY;
       return report;
     }
+    onEvent(wake) {
+      this.wake = wake;
+      if (this.presses.length === 0) this.settle();
+    }
+    paint(rgb, cursorShown) {
+      if (session !== this) return;
+      const rgba = frame.data;
+      for (let i = 0, j = 0; i < rgb.length; i += 3, j += 4) {
+        rgba[j] = rgb[i];
+        rgba[j + 1] = rgb[i + 1];
+        rgba[j + 2] = rgb[i + 2];
+        rgba[j + 3] = 255;
+      }
+      context.putImageData(frame, 0, 0);
+      // The module draws its own cursor; the browser's would only hide it.
+      canvas.classList.toggle('module-cursor', cursorShown);
+    }
+    waitingForKey(waiting) {
+      if (session === this) state.textContent = waiting ? 'waiting for a key' : '';
+    }
+    recorded(text) {
+      this.finalRecording = text;
+    }
+
+    // ---- what the page calls ----
     moveTo(x, y) {
       this.x = x;
       this.y = y;
@@ -100,52 +138,40 @@
       try {
         wake();
       } catch (e) {
-        if (e.name !== 'ExitStatus') throw e; // the module ended: onExit has told the page
+        if (e.name !== 'ExitStatus') throw e; // the module ended: `ended` has the status
       }
     }
-  }
-
-  let session = null; // {pointer, instance, ended}
-  let resolveMenuShown;
-  const menuShown = new Promise((resolve) => { resolveMenuShown = resolve; });
-
-  function paint(rgb, cursorShown) {
-    const rgba = frame.data;
-    for (let i = 0, j = 0; i < rgb.length; i += 3, j += 4) {
-      rgba[j] = rgb[i];
-      rgba[j + 1] = rgb[i + 1];
-      rgba[j + 2] = rgb[i + 2];
-      rgba[j + 3] = 255;
+    // Resolves once the module rests with nothing left to report, or has ended.
+    idle() {
+      if (this.status !== null || (this.wake && this.presses.length === 0))
+        return Promise.resolve();
+      return new Promise((resolve) => this.resting.push(resolve));
     }
-    context.putImageData(frame, 0, 0);
-    // The module draws its own cursor; the browser's would only hide it.
-    canvas.classList.toggle('module-cursor', cursorShown);
+    settle() {
+      for (const resolve of this.resting.splice(0)) resolve();
+    }
+    recording() {
+      if (this.finalRecording !== null) return this.finalRecording;
+      return this.instance.UTF8ToString(this.instance._zenthrak_recording());
+    }
   }
+
+  let session = null;
+  let menuAt = null; // performance.now() when the first session first rested
+  const menuShown = new Promise((resolve) => { menuAt = resolve; });
 
   function language() {
     return new URLSearchParams(location.search).get('lang') === 'ja' ? 'ja' : 'en';
   }
 
-  async function startSession() {
-    const pointer = new Pointer();
-    const current = {pointer, instance: null, ended: false};
+  function startSession() {
+    const current = new Session(language());
     session = current;
     state.textContent = '';
-    const page = {
-      take: (x, y) => pointer.take(x, y),
-      onEvent: (wake) => {
-        pointer.wake = wake;
-        resolveMenuShown(performance.now());
-      },
-      paint: (rgb, cursorShown) => { if (session === current) paint(rgb, cursorShown); },
-      waitingForKey: (waiting) => {
-        state.textContent = waiting ? 'waiting for a key (click, Enter or Esc)' : '';
-      },
-    };
-    current.instance = {page, printErr: (text) => console.warn(text)};
-    const {status} = await run(['--window', '--lang', language()], current.instance);
-    current.ended = true;
-    if (session === current) state.textContent = `The application ended (status ${status}).`;
+    current.idle().then(() => menuAt(performance.now()));
+    current.ended.then((status) => {
+      if (session === current) state.textContent = `The application ended (status ${status}).`;
+    });
   }
 
   // ---- Mouse and keys ----------------------------------------------------------------------
@@ -157,35 +183,34 @@
       clamp((event.clientY - box.top) * HEIGHT / box.height, HEIGHT)];
   }
 
-  canvas.addEventListener('mousemove', (e) => session.pointer.moveTo(...pointAt(e)));
+  canvas.addEventListener('mousemove', (e) => session.moveTo(...pointAt(e)));
   canvas.addEventListener('mousedown', (e) => {
     if (e.button !== 0 && e.button !== 2) return;
     e.preventDefault();
     canvas.focus();
-    session.pointer.press(e.button === 0 ? KEY_EXECUTE : KEY_CANCEL, ...pointAt(e));
+    session.press(e.button === 0 ? KEY_EXECUTE : KEY_CANCEL, ...pointAt(e));
   });
   canvas.addEventListener('contextmenu', (e) => e.preventDefault());
 
   const ARROWS = {ArrowLeft: [-1, 0], ArrowRight: [1, 0], ArrowUp: [0, -1], ArrowDown: [0, 1]};
   canvas.addEventListener('keydown', (e) => {
-    const pointer = session.pointer;
     if (e.key === 'Enter' || e.key === ' ') {
-      if (!e.repeat) pointer.press(KEY_EXECUTE);
+      if (!e.repeat) session.press(KEY_EXECUTE);
     } else if (e.key === 'Escape') {
-      if (!e.repeat) pointer.press(KEY_CANCEL);
+      if (!e.repeat) session.press(KEY_CANCEL);
     } else if (ARROWS[e.key]) {
       const step = e.shiftKey ? 10 : 1, [dx, dy] = ARROWS[e.key];
-      pointer.moveTo(Math.min(Math.max(pointer.x + dx * step, 0), WIDTH - 1),
-        Math.min(Math.max(pointer.y + dy * step, 0), HEIGHT - 1));
+      session.moveTo(Math.min(Math.max(session.x + dx * step, 0), WIDTH - 1),
+        Math.min(Math.max(session.y + dy * step, 0), HEIGHT - 1));
     } else {
       return;
     }
     e.preventDefault();
   });
 
-  // ---- Scale, buttons ---------------------------------------------------------------------
+  // ---- Scale and buttons -------------------------------------------------------------------
 
-  // The largest whole number of device pixels a screen pixel that lets the frame fit.
+  // Each screen pixel the largest whole number of device pixels that lets the frame fit.
   function fit() {
     const ratio = window.devicePixelRatio || 1;
     const room = document.getElementById('controls').offsetHeight + 16;
@@ -203,11 +228,6 @@
     URL.revokeObjectURL(link.href);
   }
 
-  function recording() {
-    const m = session.instance;
-    return m.UTF8ToString(m._zenthrak_recording());
-  }
-
   const languageSwitch = document.getElementById('lang');
   languageSwitch.value = language();
   languageSwitch.addEventListener('change', () => {
@@ -216,15 +236,21 @@
     history.replaceState(null, '', url);
     startSession();
   });
-  document.getElementById('restart').addEventListener('click', () => startSession());
+  document.getElementById('restart').addEventListener('click', startSession);
   document.getElementById('shot').addEventListener('click',
     () => canvas.toBlob((blob) => download('zenthrak.png', blob), 'image/png'));
-  document.getElementById('record').addEventListener('click',
-    () => download('zenthrak.script', new Blob([recording()], {type: 'text/plain'})));
+  document.getElementById('record').addEventListener('click', () =>
+    download('zenthrak.script', new Blob([session.recording()], {type: 'text/plain'})));
   window.addEventListener('resize', fit);
   fit();
   canvas.focus();
   startSession();
 
-  window.zenthrak = {play, menuShown, recording};
+  window.zenthrak = {
+    play,
+    menuShown,
+    idle: () => session.idle(),
+    status: () => session.status,
+    recording: () => session.recording(),
+  };
 })();

@@ -1,13 +1,15 @@
 // The page's front end: the browser's mouse and keys as the pointer, the frame painted into
-// the page's canvas. The page (page.js) keeps the pointer's position and the presses not yet
+// the page's canvas. The page (page.js) keeps where the pointer stands and the presses not yet
 // reported; this side takes them one report at a time, as the window does with its events.
 //
-// With nothing to report and nothing done by the module since the last report, the module
-// is at rest: the wait is an asynchronous import, so ASYNCIFY unwinds the module's stack, the
-// browser runs (at rest the page does nothing at all) and the next event rewinds it. A module
-// working between reports is handed rests at once, and the browser gets a turn every frame.
+// When there is nothing to report and the module did nothing since its last report but ask
+// for this one, it is at rest: the wait is an asynchronous import, so ASYNCIFY unwinds the
+// module's stack, the browser runs (at rest the page does nothing at all) and the next event
+// rewinds it. A module working between reports is handed rests at once, and the browser gets
+// a turn (and the canvas a frame) every display frame.
 #include <emscripten.h>
 
+#include <chrono>
 #include <sstream>
 
 #include "tolvan/frontends/recorder.h"
@@ -17,14 +19,12 @@
 namespace tolvan {
 namespace {
 
-// The browser gets a turn (and the canvas a frame) at least this often while the module
-// works between reports.
-constexpr double kFrameMs = 16;
-// One tick of user service 807 is 0.8138 ms, as in the window.
-constexpr double kMillisecondsPerTick = 0.8138;
+using Clock = std::chrono::steady_clock;
+
+constexpr auto kFrame = std::chrono::milliseconds(16);
 
 // The next report into out[0..2] (x, y, key); 1 when it is news (a press, or the pointer
-// moved away from (x, y)), else 0 with the position as it stands.
+// stands elsewhere than (x, y)), else 0 with the position as it stands.
 EM_JS(int, page_take, (int32_t *out, int x, int y), {
     var report = Module.page.take(x, y);
     HEAP32[out >> 2] = report.x;
@@ -45,11 +45,15 @@ EM_JS(void, page_paint, (const uint8_t *rgb, int cursor_shown), {
 
 EM_JS(void, page_waiting_for_key, (int waiting), { Module.page.waitingForKey(waiting != 0); });
 
+// The whole recording, as the run ends: the page keeps it once the instance is gone.
+EM_JS(void, page_recorded, (const char *text), { Module.page.recorded(UTF8ToString(text)); });
+
 class PageSource : public PointerSource {
 public:
-    explicit PageSource(int language);
+    explicit PageSource(int language)
+        : recorder_(record_text_, last_, "the page", language == 1 ? "--lang ja " : "") {}
     bool next(Host &host, PointerReport &report) override;
-    int32_t ticks(const Host &host) const override;
+    int32_t ticks(const Host &) const override { return live_ticks(Clock::now() - started_); }
     void waiting_for_key(Host &host, bool waiting) override;
     void finish(Host &host) override;
     std::string recording() const { return record_text_.str(); }
@@ -60,18 +64,14 @@ private:
 
     PointerReport last_;
     uint64_t calls_at_last_ = 0; // the host's service calls when the last report was taken
-    double started_ = emscripten_get_now(), last_turn_ = started_;
+    Clock::time_point started_ = Clock::now(), last_turn_ = started_;
     uint64_t painted_generation_ = 0;
     bool painted_once_ = false;
     std::ostringstream record_text_;
-    Recorder recorder_{record_text_, last_};
+    Recorder recorder_;
 };
 
 PageSource *g_source = nullptr;
-
-PageSource::PageSource(int language) {
-    if (language == 1) recorder_.note("recorded in Japanese: zenthrak --lang ja --script FILE");
-}
 
 bool PageSource::take(PointerReport &report) {
     int32_t r[3];
@@ -81,32 +81,21 @@ bool PageSource::take(PointerReport &report) {
 }
 
 bool PageSource::next(Host &host, PointerReport &report) {
-    // At rest the module asks for reports and does nothing else: no call since the last
-    // report but this one (or none at all, in the host's own modal waits).
+    // No call since the last report but the one asking now (or none at all: a modal wait).
     const bool resting = host.calls() - calls_at_last_ <= 1;
-    if (!take(report)) {
-        if (resting) {
-            paint_if_changed(host);
+    if (!take(report) && (resting || Clock::now() - last_turn_ >= kFrame)) {
+        paint_if_changed(host);
+        if (resting)
             page_wait();
-            last_turn_ = emscripten_get_now();
-            take(report);
-        } else if (emscripten_get_now() - last_turn_ >= kFrameMs) {
-            paint_if_changed(host);
+        else
             emscripten_sleep(0);
-            last_turn_ = emscripten_get_now();
-            take(report);
-        }
+        last_turn_ = Clock::now();
+        take(report);
     }
     calls_at_last_ = host.calls();
     last_ = report;
     recorder_.take(report);
     return true;
-}
-
-int32_t PageSource::ticks(const Host &) const {
-    // A running count that wraps like the device's 32-bit counter.
-    const double ticks = (emscripten_get_now() - started_) / kMillisecondsPerTick;
-    return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(ticks)));
 }
 
 void PageSource::paint_if_changed(const Host &host) {
@@ -125,12 +114,14 @@ void PageSource::waiting_for_key(Host &host, bool waiting) {
 
 void PageSource::finish(Host &host) {
     recorder_.finish();
+    page_recorded(recording().c_str());
+    host.compose_frame();
     paint_if_changed(host);
 }
 
 }  // namespace
 
-// The page's session has no window; has_window tells the usage text what this build has.
+// The page is this build's window: the usage text says the build has one.
 bool has_window() { return true; }
 
 PointerSource *make_window_source(const Command &command, std::string &) {
@@ -140,7 +131,8 @@ PointerSource *make_window_source(const Command &command, std::string &) {
 
 }  // namespace tolvan
 
-// The recording of the session so far, as a script (the page's recording button).
+// The recording of the session so far, as a script (the page's recording button, while the
+// module runs).
 extern "C" EMSCRIPTEN_KEEPALIVE const char *zenthrak_recording() {
     static std::string text;
     text = tolvan::g_source ? tolvan::g_source->recording() : std::string();

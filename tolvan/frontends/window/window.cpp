@@ -31,8 +31,6 @@ using Clock = std::chrono::steady_clock;
 // With nothing to do, a report is handed back after this long, so the module's own loop
 // keeps turning (about one script report's worth of ticks).
 constexpr Uint32 kRestMs = 16;
-// One tick of user service 807 is 0.8138 ms.
-constexpr int64_t kNanosecondsPerTick = 813'800;
 constexpr int kArrowStep = 1, kShiftArrowStep = 10;
 
 std::string title_for(int language, bool waiting) {
@@ -239,11 +237,7 @@ void WindowSource::step_pointer(int dx, int dy) {
     SDL_WarpMouseInWindow(window_, x_ * scale_ + scale_ / 2, y_ * scale_ + scale_ / 2);
 }
 
-int32_t WindowSource::ticks(const Host &) const {
-    auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - started_);
-    // A running count that wraps like the device's 32-bit counter.
-    return static_cast<int32_t>(static_cast<uint32_t>(ns.count() / kNanosecondsPerTick));
-}
+int32_t WindowSource::ticks(const Host &) const { return live_ticks(Clock::now() - started_); }
 
 // ---- The frame ---------------------------------------------------------------------------
 
