@@ -74,6 +74,24 @@ TEST(Recorder, PlayedBackGivesTheSameReports) {
     }
 }
 
+TEST(Recorder, HeadingNamesWhereAndTheLanguageTheReplayNeeds) {
+    const struct {
+        const char *where;
+        int language;
+        const char *heading;
+    } cases[] = {
+        {"the window", 0, "# recorded in the window; play it with: zenthrak --script FILE\n"},
+        {"the page", 1,
+         "# recorded in the page; play it with: zenthrak --lang ja --script FILE\n"},
+    };
+    for (const auto &c : cases) {
+        std::ostringstream out;
+        tolvan::Recorder recorder(out, {}, c.where, c.language);
+        recorder.finish();
+        EXPECT_EQ(out.str(), c.heading);
+    }
+}
+
 TEST(Recorder, NoteEndsTheRestFirst) {
     std::ostringstream out;
     tolvan::Recorder recorder(out);

@@ -49,9 +49,9 @@ function countColour(page, [r, g, b]) {
 
 // The page's recording so far, replayed natively: the status and whether its screenshot is
 // the canvas, pixel for pixel.
-async function assertReplaysToTheCanvas(page, status) {
+async function assertReplaysToTheCanvas(page, status, options = {}) {
   const recording = await page.evaluate(() => window.zenthrak.recording());
-  const native = playNative(NATIVE, recording, {}, ['--screenshot', 'session.png']);
+  const native = playNative(NATIVE, recording, options, ['--screenshot', 'session.png']);
   assert.equal(native.status, status, recording);
   assert.deepEqual(await compareWithPng(page, native.screenshot),
     {size: [512, 480], differ: 0, first: null});
@@ -80,4 +80,23 @@ test('a session clicked in the canvas shows the curve and replays natively', asy
   await click(470, 10); // QUIT
   assert.equal(await page.evaluate(() => window.zenthrak.status()), 0);
   await assertReplaysToTheCanvas(page, 0);
+});
+
+test('the language switch and ?lang=ja start a Japanese session', async () => {
+  const switched = await rig.browser.newPage();
+  await switched.goto(rig.server.url);
+  await switched.evaluate(() => window.zenthrak.menuShown);
+  await switched.select('#lang', 'ja');
+  await switched.evaluate(() => window.zenthrak.idle());
+  assert.equal(await switched.evaluate(() => location.search), '?lang=ja');
+  const heading = (await switched.evaluate(() => window.zenthrak.recording())).split('\n')[0];
+  assert.equal(heading, '# recorded in the page; play it with: zenthrak --lang ja --script FILE');
+  // The menu in Japanese: what the native host shows before its first report.
+  await assertReplaysToTheCanvas(switched, RAN_OUT, {lang: 'ja'});
+
+  const opened = await rig.browser.newPage();
+  await opened.goto(rig.server.url + '?lang=ja');
+  await opened.evaluate(() => window.zenthrak.menuShown);
+  await assertReplaysToTheCanvas(opened, RAN_OUT, {lang: 'ja'});
+  assert.equal(await opened.$eval('#lang', (e) => e.value), 'ja');
 });

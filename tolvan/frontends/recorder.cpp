@@ -3,10 +3,10 @@
 namespace tolvan {
 
 Recorder::Recorder(std::ostream &out, PointerReport start, std::string_view where,
-                   std::string_view options)
+                   int language)
     : out_(out), x_(start.x), y_(start.y) {
-    out_ << "# recorded in " << where << "; play it with: zenthrak " << options
-         << "--script FILE\n";
+    out_ << "# recorded in " << where << "; play it with: zenthrak "
+         << (language == 1 ? "--lang ja " : "") << "--script FILE\n";
     out_.flush();
 }
 

@@ -19,11 +19,11 @@ namespace tolvan {
 class Recorder {
 public:
     // `start` is where the pointer stands before the first report (the host's own start).
-    // The first line says where the recording was made and how to play it again, with the
-    // options the replay needs (each followed by a space): "# recorded in the window; play
-    // it with: zenthrak --script FILE".
+    // The first line says where the recording was made and how to play it again: "# recorded
+    // in the window; play it with: zenthrak --script FILE", with --lang ja before --script
+    // when the run started in Japanese (language 1), since the start is drawn in it.
     explicit Recorder(std::ostream &out, PointerReport start = {},
-                      std::string_view where = "the window", std::string_view options = "");
+                      std::string_view where = "the window", int language = 0);
     // One report as the module received it.
     void take(const PointerReport &report);
     // A comment line ("# text"), after what was taken so far.

@@ -51,7 +51,7 @@ EM_JS(void, page_recorded, (const char *text), { Module.page.recorded(UTF8ToStri
 class PageSource : public PointerSource {
 public:
     explicit PageSource(int language)
-        : recorder_(record_text_, last_, "the page", language == 1 ? "--lang ja " : "") {}
+        : recorder_(record_text_, last_, "the page", language) {}
     bool next(Host &host, PointerReport &report) override;
     int32_t ticks(const Host &) const override { return live_ticks(Clock::now() - started_); }
     void waiting_for_key(Host &host, bool waiting) override;

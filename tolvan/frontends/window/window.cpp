@@ -126,7 +126,7 @@ bool WindowSource::open(const Command &command, std::string &error) {
             close();
             return false;
         }
-        recorder_.emplace(record_file_, last_);
+        recorder_.emplace(record_file_, last_, "the window", command.host.language);
     }
     SDL_DisplayMode mode;
     int hz = SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate > 0
