@@ -1,5 +1,5 @@
 # The two commands a newcomer needs:  make run  and  make test.
-.PHONY: run test build setup bench clean web web-serve
+.PHONY: run test build setup bench clean web web-serve web-figures
 
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 DEMO_OUT := build/demo
@@ -32,6 +32,10 @@ web: setup
 
 web-serve: web
 	@node tolvan/frontends/web/serve.mjs build/web $(WEB_PORT)
+
+# The page's figures for bench/README.md (needs the native build for its comparison).
+web-figures: web build
+	@node tests/web/figures.mjs
 
 clean:
 	rm -rf build
