@@ -1,9 +1,8 @@
 // Debian's chromium, headless, for the page's tests: found on PATH (or named by the CHROMIUM
 // setting), started with nothing that reaches the network and with a fresh profile.
-import {mkdtempSync, rmSync} from 'node:fs';
+import {accessSync, constants, mkdtempSync, rmSync} from 'node:fs';
 import {tmpdir} from 'node:os';
 import {delimiter, join} from 'node:path';
-import {accessSync, constants} from 'node:fs';
 import puppeteer from 'puppeteer-core';
 
 import {serve} from '../../tolvan/frontends/web/serve.mjs';
@@ -26,7 +25,8 @@ export function findChromium() {
   throw new Error('no chromium on PATH; install it (make setup) or set CHROMIUM');
 }
 
-// The browser and a server of the built page; close() ends both and removes the profile.
+// The browser and a server of the built page; close() ends both, removes the profile and
+// fails when a page opened with openPage threw an error of its own.
 export async function start() {
   const profile = mkdtempSync(join(tmpdir(), 'zenthrak-chromium-'));
   const args = ['--disable-gpu', '--disable-quic', '--no-first-run',
@@ -37,20 +37,24 @@ export async function start() {
     executablePath: findChromium(), headless: true, userDataDir: profile, args,
   });
   const server = await serve(SITE);
+  const errors = [];
   return {
-    browser, server,
+    browser, server, errors,
     async close() {
       await browser.close();
       await server.close();
       rmSync(profile, {recursive: true, force: true});
+      if (errors.length) throw new Error(`the page threw: ${errors.join('; ')}`);
     },
   };
 }
 
-// A new tab on the page, once its first session rests in the menu.
-export async function openPage(rig, query = '') {
+// A new tab on the page (`query` after its address, the tab `viewport` large), once its
+// first session rests in the menu.
+export async function openPage(rig, query = '', viewport = {width: 800, height: 600}) {
   const page = await rig.browser.newPage();
-  page.on('pageerror', (error) => { throw error; });
+  page.on('pageerror', (error) => rig.errors.push(error.message));
+  await page.setViewport(viewport);
   await page.goto(rig.server.url + query);
   await page.evaluate(() => window.zenthrak.menuShown);
   return page;

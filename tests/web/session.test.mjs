@@ -4,7 +4,7 @@
 import assert from 'node:assert/strict';
 import {after, before, test} from 'node:test';
 
-import {start} from './browser.mjs';
+import {openPage, start} from './browser.mjs';
 import {NATIVE, playNative} from './native.mjs';
 
 const DOTS = [[100, 300], [200, 160], [300, 130], [420, 250]];
@@ -58,10 +58,7 @@ async function assertReplaysToTheCanvas(page, status, options = {}) {
 }
 
 test('a session clicked in the canvas shows the curve and replays natively', async () => {
-  const page = await rig.browser.newPage();
-  await page.setViewport({width: 1200, height: 1100}); // room for the frame at scale 2
-  await page.goto(rig.server.url);
-  await page.evaluate(() => window.zenthrak.menuShown);
+  const page = await openPage(rig, '', {width: 1200, height: 1100}); // room for scale 2
   const box = await (await page.$('#screen')).boundingBox();
   assert.deepEqual([box.width, box.height], [1024, 960], 'the frame at scale 2');
   const click = async (x, y, button = 'left') => {
@@ -83,9 +80,7 @@ test('a session clicked in the canvas shows the curve and replays natively', asy
 });
 
 test('the language switch and ?lang=ja start a Japanese session', async () => {
-  const switched = await rig.browser.newPage();
-  await switched.goto(rig.server.url);
-  await switched.evaluate(() => window.zenthrak.menuShown);
+  const switched = await openPage(rig);
   await switched.select('#lang', 'ja');
   await switched.evaluate(() => window.zenthrak.idle());
   assert.equal(await switched.evaluate(() => location.search), '?lang=ja');
@@ -94,9 +89,7 @@ test('the language switch and ?lang=ja start a Japanese session', async () => {
   // The menu in Japanese: what the native host shows before its first report.
   await assertReplaysToTheCanvas(switched, RAN_OUT, {lang: 'ja'});
 
-  const opened = await rig.browser.newPage();
-  await opened.goto(rig.server.url + '?lang=ja');
-  await opened.evaluate(() => window.zenthrak.menuShown);
+  const opened = await openPage(rig, '?lang=ja');
   await assertReplaysToTheCanvas(opened, RAN_OUT, {lang: 'ja'});
   assert.equal(await opened.$eval('#lang', (e) => e.value), 'ja');
 });
