@@ -62,6 +62,26 @@ constexpr int TRAILS = 189; // 0x40..0xFC
 
 int lead_byte(int i) { return i < 31 ? 0x81 + i : 0xE0 + (i - 31); }
 
+// Codes drawn with the glyph of another character than the one iconv's CP932 names. Where
+// code page 932 and JIS X 0208 map a code to different characters (0x8160, 0x8161, 0x817C,
+// 0x8191, 0x8192, 0x81CA), the glyph that is full width and reads as the JIS character is
+// taken. Only the wave dash needs it: U+FF5E is a small tilde at the top of its cell in
+// Unifont's Japanese glyphs, U+301C the full-width wave dash at mid-height. For the others
+// code page 932's own characters are the full-width forms (U+FF0D, U+FFE0, U+FFE1, U+FFE2),
+// and for 0x8161 both U+2225 and U+2016 are the same half-width pair of bars. The text the
+// trace shows stays code page 932's.
+struct GlyphFrom {
+    int sjis;
+    uint32_t unicode;
+};
+constexpr GlyphFrom kGlyphFrom[] = {{0x8160, 0x301C}};
+
+uint32_t glyph_character(int sjis, uint32_t unicode) {
+    for (const GlyphFrom &g : kGlyphFrom)
+        if (g.sjis == sjis) return g.unicode;
+    return unicode;
+}
+
 void emit_rows(std::ostream &out, const Glyph *g, int count) {
     for (int r = 0; r < count; ++r) out << (g ? g->rows[r] : 0) << ',';
 }
@@ -106,7 +126,7 @@ int main(int argc, char **argv) {
                                   static_cast<unsigned char>(0x40 + t)};
             uint32_t u = s[1] == 0x7F ? 0 : decode(cd, s, 2);
             unicode.push_back(u);
-            shapes.push_back(u ? find(u) : nullptr);
+            shapes.push_back(u ? find(glyph_character(s[0] << 8 | s[1], u)) : nullptr);
         }
     out << "const uint32_t kUnicode[kCodes] = {";
     for (size_t i = 0; i < unicode.size(); ++i) out << unicode[i] << (i % 16 == 15 ? ",\n" : ",");
