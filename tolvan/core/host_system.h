@@ -59,6 +59,9 @@ public:
     virtual int32_t ticks(const Host &host) const;
     // Called when the host waits for a key in a message box (true) and when it stops (false).
     virtual void waiting_for_key(Host &, bool) {}
+    // Called when the module has shown or moved the cursor (1011, 1013), with its new state:
+    // a front end with a real pointer may bring that pointer to the cursor.
+    virtual void cursor_placed(Host &, const Cursor &) {}
     // Called once when the run ends, before the host writes its files.
     virtual void finish(Host &) {}
 };

@@ -3,9 +3,11 @@
 namespace tolvan {
 namespace {
 
-// The cursor: an arrow 12 pixels high, '#' drawn black, '.' white, its tip at the position.
+// The cursor: an arrow 12 pixels high, '#' drawn black, '.' white, ' ' not drawn, its tip
+// at the position. The tip itself is left out, so the pixel the pointer is on (a dot just
+// set there, at scale 1 a single pixel) shows through at the point of the arrow.
 constexpr const char *kArrow[] = {
-    "#",          "##",         "#.#",        "#..#",       "#...#",      "#....#",
+    " ",          "##",         "#.#",        "#..#",       "#...#",      "#....#",
     "#.....#",    "#......#",   "#.......#",  "#....#####", "#..#",       "##",
 };
 
@@ -13,6 +15,7 @@ void draw_cursor(std::vector<uint8_t> &rgb, const Cursor &c) {
     for (int r = 0; r < 12; ++r)
         for (int i = 0; kArrow[r][i]; ++i) {
             int64_t x = int64_t(c.x) + i, y = int64_t(c.y) + r;
+            if (kArrow[r][i] == ' ') continue;
             if (x < 0 || y < 0 || x >= kScreenWidth || y >= kScreenHeight) continue;
             uint8_t v = kArrow[r][i] == '#' ? 0 : 255;
             uint8_t *p = &rgb[(static_cast<size_t>(y) * kScreenWidth + x) * 3];

@@ -25,13 +25,20 @@ void set_cursor(Host &h, bool shown, int x, int y) {
     ++h.screen().generation;
 }
 
+// The module put the cursor somewhere: the front end hears of it, so that a real pointer
+// can follow the cursor the module placed (the reports then come from where it is drawn).
+void place_cursor(Host &h, bool shown, int x, int y) {
+    set_cursor(h, shown, x, y);
+    if (PointerSource *source = h.source()) source->cursor_placed(h, h.screen().cursor);
+}
+
 void cursor_reset(Host &h, ServiceBlock &) { set_cursor(h, false, 255, 239); }
-void cursor_on(Host &h, ServiceBlock &b) { set_cursor(h, true, arg(b, 1), arg(b, 2)); }
+void cursor_on(Host &h, ServiceBlock &b) { place_cursor(h, true, arg(b, 1), arg(b, 2)); }
 void cursor_off(Host &h, ServiceBlock &) {
     set_cursor(h, false, h.screen().cursor.x, h.screen().cursor.y);
 }
 void cursor_move(Host &h, ServiceBlock &b) {
-    set_cursor(h, h.screen().cursor.shown, arg(b, 1), arg(b, 2));
+    place_cursor(h, h.screen().cursor.shown, arg(b, 1), arg(b, 2));
 }
 void cursor_shown(Host &h, ServiceBlock &b) { answer(b, h.screen().cursor.shown ? 1 : 0); }
 
