@@ -1,6 +1,7 @@
 #include "tests/support/x_session.h"
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -88,6 +89,43 @@ bool send_close_request(const std::string &display, unsigned long window) {
     int sent = XSendEvent(d, window, False, NoEventMask, &e);
     XCloseDisplay(d);
     return sent != 0;
+}
+
+Viewer::Viewer(const std::string &display) : display_(XOpenDisplay(display.c_str())) {}
+
+Viewer::~Viewer() {
+    if (display_) XCloseDisplay(static_cast<Display *>(display_));
+}
+
+WindowImage Viewer::grab(unsigned long window) {
+    WindowImage image;
+    auto *d = static_cast<Display *>(display_);
+    XWindowAttributes a;
+    if (!d || !XGetWindowAttributes(d, window, &a) || a.map_state != IsViewable) return image;
+    XImage *x = XGetImage(d, window, 0, 0, a.width, a.height, AllPlanes, ZPixmap);
+    if (!x) return image;
+    image.width = a.width;
+    image.height = a.height;
+    image.rgb.resize(size_t(a.width) * a.height * 3);
+    uint8_t *p = image.rgb.data();
+    for (int y = 0; y < a.height; ++y)
+        for (int x_ = 0; x_ < a.width; ++x_, p += 3) {
+            unsigned long v = XGetPixel(x, x_, y);
+            p[0] = (v >> 16) & 0xFF;
+            p[1] = (v >> 8) & 0xFF;
+            p[2] = v & 0xFF;
+        }
+    XDestroyImage(x);
+    return image;
+}
+
+bool wait_until(const std::function<bool()> &ready, std::chrono::milliseconds limit) {
+    auto until = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        if (ready()) return true;
+        if (std::chrono::steady_clock::now() >= until) return false;
+        std::this_thread::sleep_for(20ms);
+    }
 }
 
 }  // namespace xsession

@@ -4,7 +4,9 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -35,5 +37,29 @@ struct Xvfb {
 
 // Sends a window the close request a window manager sends for its close button.
 bool send_close_request(const std::string &display, unsigned long window);
+
+// What a window shows: its pixels as RGB, row by row (empty when it could not be read).
+struct WindowImage {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgb;
+    bool empty() const { return rgb.empty(); }
+    const uint8_t *at(int x, int y) const { return &rgb[(size_t(y) * width + x) * 3]; }
+};
+
+// One connection to an X server for looking at windows.
+class Viewer {
+public:
+    explicit Viewer(const std::string &display);
+    ~Viewer();
+    Viewer(const Viewer &) = delete;
+    Viewer &operator=(const Viewer &) = delete;
+    WindowImage grab(unsigned long window);
+
+private:
+    void *display_ = nullptr; // the Display, whose header stays out of this one
+};
+
+// Checks `ready` every 20 ms until it holds or `limit` has passed: whether it held.
+bool wait_until(const std::function<bool()> &ready, std::chrono::milliseconds limit);
 
 }  // namespace xsession

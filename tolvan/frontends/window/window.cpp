@@ -1,7 +1,8 @@
-// The window: the device's screen scaled up, the mouse and keys as the pointer and its two
-// keys. It serves the pointer reports of user service 1006 (and the host's modal waits) and
-// presents the frame when a plane or the cursor changed, at most once a display refresh.
-// Between events it sleeps in SDL_WaitEventTimeout, so a window at rest costs next to nothing.
+// The window: the device's screen scaled to the window, the mouse and keys as the pointer and
+// its two keys, the controls in a line under the frame. It serves the pointer reports of
+// user service 1006 (and the host's modal waits) and presents the frame when a plane or the
+// cursor changed, at most once a display refresh. When the module only polls the pointer,
+// 1006 sleeps until the operator does something, so a window at rest costs nothing.
 #define SDL_MAIN_HANDLED
 #include <SDL.h>
 
@@ -15,23 +16,24 @@
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <string_view>
 
 #include "tolvan/frontends/changed_areas.h"
+#include "tolvan/frontends/recorder.h"
+#include "tolvan/frontends/window/double_clicks.h"
+#include "tolvan/frontends/window/window_layout.h"
 #include "tolvan/frontends/window_source.h"
 #include "tolvan/outputs/frame_files.h"
 #include "tolvan/outputs/frame_rgb.h"
 #include "tolvan/outputs/output_file.h"
-#include "tolvan/frontends/recorder.h"
 
 namespace tolvan {
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// With nothing to do, a report is handed back after this long, so the module's own loop
-// keeps turning (about one script report's worth of ticks).
-constexpr Uint32 kRestMs = 16;
 constexpr int kArrowStep = 1, kShiftArrowStep = 10;
+constexpr uint8_t kControlsGray = 170; // the controls line: quieter than the frame's white
 
 std::string title_for(int language, bool waiting) {
     std::string title = std::string("ZENTHRAK - ") + (language == 1 ? "Japanese" : "English");
@@ -47,6 +49,17 @@ bool has_display() {
     return set("DISPLAY") || set("WAYLAND_DISPLAY") || set("SDL_VIDEODRIVER");
 }
 
+// SDL's video drivers that run without showing anything.
+bool shows_nothing(std::string_view driver) {
+    return driver == "dummy" || driver == "evdev" || driver == "offscreen";
+}
+
+std::string no_display_message(const Command &command, const std::string &why) {
+    return command.window ? "--window needs a display and there is none (" + why +
+                                "); run a script with --script FILE"
+                          : "there is no display (" + why + "): a script is needed (--script FILE)";
+}
+
 class WindowSource : public PointerSource {
 public:
     ~WindowSource() override { close(); }
@@ -55,39 +68,47 @@ public:
     bool next(Host &host, PointerReport &report) override;
     int32_t ticks(const Host &host) const override;
     void waiting_for_key(Host &host, bool waiting) override;
+    void cursor_placed(Host &host, const Cursor &cursor) override;
     void finish(Host &host) override;
 
 private:
-    void pump(Host &host, Uint32 wait_ms);
+    // ---- Events
+    void rest(Host &host);
+    void pump_events(Host &host);
+    void stop_if_closed(Host &host);
     void handle(Host &host, const SDL_Event &event);
-    void press(int key, int x, int y);
+    void handle_key(Host &host, const SDL_KeyboardEvent &key);
+    void button_down(const SDL_MouseButtonEvent &button);
+    void press(int key);
     void step_pointer(int dx, int dy);
-    Uint32 rest_ms(const Host &host) const;
+    void warp_to(int x, int y);
+    bool news() const { return !presses_.empty() || x_ != last_.x || y_ != last_.y; }
+    // ---- The frame
+    bool frame_pending(const Host &host) const;
+    int ms_until_frame(const Host &host) const;
     void present_if_due(Host &host);
-    SDL_Rect draw_scaled(const std::vector<uint8_t> &rgb, const Rect &r, SDL_Surface *target) const;
+    SDL_Rect draw_frame_area(const std::vector<uint8_t> &rgb, const Rect &area,
+                             SDL_Surface *target) const;
+    void draw_controls(SDL_Surface *target) const;
+    void toggle_full_screen();
     void show_title(const Host &host);
     void screenshot(Host &host);
     void close();
 
-    int to_screen_x(int window_x) const {
-        return std::clamp(window_x / scale_, 0, kScreenWidth - 1);
-    }
-    int to_screen_y(int window_y) const {
-        return std::clamp(window_y / scale_, 0, kScreenHeight - 1);
-    }
-
     bool sdl_started_ = false;
     SDL_Window *window_ = nullptr;
+    WindowLayout layout_{kScreenWidth, kScreenHeight, 0};
     std::vector<uint8_t> shown_;   // the frame the window shows (RGB, as render_rgb gives it)
-    int scale_ = 2;
+    bool shown_whole_ = false;     // the window shows all of it in the present layout
     Clock::duration frame_interval_{};
     Clock::time_point started_ = Clock::now(), last_present_{};
     uint64_t shown_generation_ = 0;
-    bool shown_once_ = false;
 
-    PointerReport last_;               // the last report handed to the module
-    int x_ = last_.x, y_ = last_.y;    // where the pointer stands now
+    PointerReport last_;                // the last report handed to the module
+    uint64_t calls_at_report_ = 0;      // the host's service calls when it was handed
+    int x_ = last_.x, y_ = last_.y;     // where the pointer stands now
     std::deque<PointerReport> presses_; // key presses not yet reported, in order
+    DoubleClicks clicks_;
     bool closed_ = false, waiting_ = false;
     int title_language_ = -1;
     bool title_waiting_ = false;
@@ -97,20 +118,28 @@ private:
 };
 
 bool WindowSource::open(const Command &command, std::string &error) {
-    scale_ = command.scale;
     SDL_SetMainReady();
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         error = std::string("cannot open the window: ") + SDL_GetError();
         return false;
     }
     sdl_started_ = true;
+    const char *driver = SDL_GetCurrentVideoDriver();
+    if (driver && shows_nothing(driver)) {
+        error = no_display_message(command, std::string("SDL's video driver \"") + driver +
+                                                "\" shows no window");
+        close();
+        return false;
+    }
     // The window's image straight to the X server (shared memory), not through an emulated
     // graphics processor's threads.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     title_language_ = command.host.language;
+    int width, height, smallest_width, smallest_height;
+    window_size_for(command.scale, title_language_, width, height);
+    smallest_window(title_language_, smallest_width, smallest_height);
     window_ = SDL_CreateWindow(title_for(title_language_, false).c_str(), SDL_WINDOWPOS_CENTERED,
-                               SDL_WINDOWPOS_CENTERED, kScreenWidth * scale_,
-                               kScreenHeight * scale_, 0);
+                               SDL_WINDOWPOS_CENTERED, width, height, SDL_WINDOW_RESIZABLE);
     // Drawn with the processor into the window's own image, and only what changed is sent:
     // no graphics driver is needed, and without a graphics processor it is far quicker.
     if (!window_ || !SDL_GetWindowSurface(window_)) {
@@ -118,6 +147,7 @@ bool WindowSource::open(const Command &command, std::string &error) {
         close();
         return false;
     }
+    SDL_SetWindowMinimumSize(window_, smallest_width, smallest_height);
     // Only once the window is there, so a run that cannot start leaves an old record alone.
     if (!command.record.empty()) {
         std::string why;
@@ -148,13 +178,13 @@ void WindowSource::close() {
 bool WindowSource::next(Host &host, PointerReport &report) {
     if (!window_) return false; // the run has ended: nothing more will come
     show_title(host);
-    pump(host, 0);
+    pump_events(host);
+    stop_if_closed(host);
     present_if_due(host);
-    bool news = !presses_.empty() || x_ != last_.x || y_ != last_.y;
-    if (!news) {
-        pump(host, rest_ms(host));
-        present_if_due(host);
-    }
+    // Only this poll since the last report: the module waits for the operator, so sleep
+    // until the operator does something. Any other call between polls is work going on (a
+    // long job that looks for the cancel key, a running clock), which must never stall.
+    if (host.calls() - calls_at_report_ <= 1) rest(host);
     if (presses_.empty()) {
         report = {x_, y_, KEY_NONE};
     } else {
@@ -162,142 +192,232 @@ bool WindowSource::next(Host &host, PointerReport &report) {
         presses_.pop_front();
     }
     last_ = report;
+    calls_at_report_ = host.calls();
     if (recorder_) recorder_->take(report);
     return true;
 }
 
-// Every pending event; with wait_ms, first waits that long for one to come.
-void WindowSource::pump(Host &host, Uint32 wait_ms) {
-    SDL_Event event;
-    if (wait_ms > 0 && SDL_WaitEventTimeout(&event, static_cast<int>(wait_ms)))
-        handle(host, event);
-    while (SDL_PollEvent(&event)) handle(host, event);
-    if (closed_) {
-        if (recorder_) recorder_->note("the window was closed here");
-        host.stop(0, "");
+// Sleeps until there is news for the module: a press, or the pointer on another screen
+// pixel. Meanwhile frames are shown as they fall due, and what needs no report is done
+// (the window uncovered or resized, F11, F12).
+void WindowSource::rest(Host &host) {
+    while (!news()) {
+        const int frame_in = ms_until_frame(host);
+        SDL_Event event;
+        if (frame_in < 0 ? SDL_WaitEvent(&event) : SDL_WaitEventTimeout(&event, frame_in)) {
+            handle(host, event);
+        } else if (frame_in < 0) { // no event and no waiting: the display is gone
+            host.report(std::string("the window's events failed: ") + SDL_GetError());
+            closed_ = true;
+        }
+        pump_events(host);
+        stop_if_closed(host);
+        present_if_due(host);
     }
+}
+
+// Every pending event, without waiting.
+void WindowSource::pump_events(Host &host) {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) handle(host, event);
+}
+
+void WindowSource::stop_if_closed(Host &host) {
+    if (!closed_) return;
+    if (recorder_) recorder_->note("the window was closed here");
+    host.stop(0, "");
 }
 
 void WindowSource::handle(Host &host, const SDL_Event &e) {
     switch (e.type) {
     case SDL_QUIT: closed_ = true; break;
     case SDL_WINDOWEVENT:
-        // Uncovered, remapped or given a new image: what was shown is gone, so show it all.
+        // Uncovered, remapped or resized: what was shown is gone, so show it all.
         if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
             e.window.event == SDL_WINDOWEVENT_RESTORED ||
             e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
-            shown_once_ = false;
+            shown_whole_ = false;
+        // Positions from now on land in the new layout.
+        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+            layout_ = WindowLayout(e.window.data1, e.window.data2, host.language());
         break;
     case SDL_MOUSEMOTION:
-        x_ = to_screen_x(e.motion.x);
-        y_ = to_screen_y(e.motion.y);
+        x_ = layout_.screen_x(e.motion.x);
+        y_ = layout_.screen_y(e.motion.y);
         break;
-    case SDL_MOUSEBUTTONDOWN:
-        if (e.button.button == SDL_BUTTON_LEFT || e.button.button == SDL_BUTTON_RIGHT)
-            press(e.button.button == SDL_BUTTON_LEFT ? KEY_EXECUTE : KEY_CANCEL,
-                  to_screen_x(e.button.x), to_screen_y(e.button.y));
-        break;
-    case SDL_KEYDOWN: {
-        const bool shift = e.key.keysym.mod & KMOD_SHIFT;
-        const int step = shift ? kShiftArrowStep : kArrowStep;
-        switch (e.key.keysym.sym) {
-        case SDLK_RETURN:
-        case SDLK_KP_ENTER:
-        case SDLK_SPACE:
-            if (!e.key.repeat) press(KEY_EXECUTE, x_, y_);
-            break;
-        case SDLK_ESCAPE:
-            if (!e.key.repeat) press(KEY_CANCEL, x_, y_);
-            break;
-        case SDLK_LEFT: step_pointer(-step, 0); break;
-        case SDLK_RIGHT: step_pointer(step, 0); break;
-        case SDLK_UP: step_pointer(0, -step); break;
-        case SDLK_DOWN: step_pointer(0, step); break;
-        case SDLK_F12:
-            if (!e.key.repeat) screenshot(host);
-            break;
-        default: break;
-        }
-        break;
-    }
+    case SDL_MOUSEBUTTONDOWN: button_down(e.button); break;
+    case SDL_KEYDOWN: handle_key(host, e.key); break;
     default: break;
     }
 }
 
-void WindowSource::press(int key, int x, int y) {
-    x_ = x;
-    y_ = y;
-    presses_.push_back({x, y, key});
+void WindowSource::handle_key(Host &host, const SDL_KeyboardEvent &key) {
+    const int step = key.keysym.mod & KMOD_SHIFT ? kShiftArrowStep : kArrowStep;
+    switch (key.keysym.sym) {
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+    case SDLK_SPACE:
+        if (!key.repeat) press(KEY_EXECUTE);
+        break;
+    case SDLK_ESCAPE:
+        if (!key.repeat) press(KEY_CANCEL);
+        break;
+    case SDLK_LEFT: step_pointer(-step, 0); break;
+    case SDLK_RIGHT: step_pointer(step, 0); break;
+    case SDLK_UP: step_pointer(0, -step); break;
+    case SDLK_DOWN: step_pointer(0, step); break;
+    case SDLK_F11:
+        if (!key.repeat) toggle_full_screen();
+        break;
+    case SDLK_F12:
+        if (!key.repeat) screenshot(host);
+        break;
+    default: break;
+    }
 }
+
+void WindowSource::button_down(const SDL_MouseButtonEvent &b) {
+    if (b.button != SDL_BUTTON_LEFT && b.button != SDL_BUTTON_RIGHT) return;
+    x_ = layout_.screen_x(b.x);
+    y_ = layout_.screen_y(b.y);
+    if (clicks_.is_new_press(b.button, b.timestamp, x_, y_))
+        press(b.button == SDL_BUTTON_LEFT ? KEY_EXECUTE : KEY_CANCEL);
+}
+
+// A press at the pointer: reported once, at the place it was made.
+void WindowSource::press(int key) { presses_.push_back({x_, y_, key}); }
 
 // The arrow keys: the pointer moves, and the mouse with it, so the two never disagree.
 void WindowSource::step_pointer(int dx, int dy) {
-    x_ = std::clamp(x_ + dx, 0, kScreenWidth - 1);
-    y_ = std::clamp(y_ + dy, 0, kScreenHeight - 1);
-    SDL_WarpMouseInWindow(window_, x_ * scale_ + scale_ / 2, y_ * scale_ + scale_ / 2);
+    warp_to(std::clamp(x_ + dx, 0, kScreenWidth - 1), std::clamp(y_ + dy, 0, kScreenHeight - 1));
+}
+
+// The system pointer to the middle of a screen pixel.
+void WindowSource::warp_to(int x, int y) {
+    clicks_.pointer_moved_by_host(x - x_, y - y_);
+    x_ = x;
+    y_ = y;
+    SDL_WarpMouseInWindow(window_, layout_.window_x(x), layout_.window_y(y));
+}
+
+// The module put the arrow somewhere else than where the pointer was last reported (the
+// confirmation button shown, the jump back to a pressed button): the system pointer goes
+// there too, so the next press lands where the arrow is. A 1013 that follows the pointer is
+// at the last report and moves nothing; a hidden cursor, or a window the operator is not
+// using, leaves the pointer alone.
+void WindowSource::cursor_placed(Host &host, const Cursor &c) {
+    if (!window_ || !c.shown || (c.x == last_.x && c.y == last_.y)) return;
+    if (!(SDL_GetWindowFlags(window_) & (SDL_WINDOW_MOUSE_FOCUS | SDL_WINDOW_INPUT_FOCUS)))
+        return;
+    // Presses already made were made where the pointer was: take them in before it moves.
+    pump_events(host);
+    const int x = std::clamp(c.x, 0, kScreenWidth - 1), y = std::clamp(c.y, 0, kScreenHeight - 1);
+    if (x != x_ || y != y_) warp_to(x, y);
 }
 
 int32_t WindowSource::ticks(const Host &) const { return live_ticks(Clock::now() - started_); }
 
 // ---- The frame ---------------------------------------------------------------------------
 
-// How long a rest may last: until the next frame may be shown when one is waiting for it.
-Uint32 WindowSource::rest_ms(const Host &host) const {
-    if (shown_once_ && shown_generation_ == host.screen().generation) return kRestMs;
-    auto due = last_present_ + frame_interval_ - Clock::now();
-    auto ms = std::chrono::ceil<std::chrono::milliseconds>(due).count();
-    return static_cast<Uint32>(std::clamp<int64_t>(ms, 1, kRestMs));
+bool WindowSource::frame_pending(const Host &host) const {
+    return !shown_whole_ || shown_generation_ != host.screen().generation;
 }
 
-// One area of the frame into the window's image, each pixel a scale × scale block; the area
-// in window pixels.
-SDL_Rect WindowSource::draw_scaled(const std::vector<uint8_t> &rgb, const Rect &area,
-                                   SDL_Surface *target) const {
+// How long until a frame waiting for the refresh limit may be shown; -1 when none waits.
+int WindowSource::ms_until_frame(const Host &host) const {
+    if (!frame_pending(host)) return -1;
+    auto due = last_present_ + frame_interval_ - Clock::now();
+    auto ms = std::chrono::ceil<std::chrono::milliseconds>(due).count();
+    return static_cast<int>(std::clamp<int64_t>(ms, 0, 1000));
+}
+
+// One area of the frame into the window's image, each window pixel the colour of the screen
+// pixel it lands on; the window pixels drawn.
+SDL_Rect WindowSource::draw_frame_area(const std::vector<uint8_t> &rgb, const Rect &area,
+                                       SDL_Surface *target) const {
+    const Box box = layout_.window_area(area);
+    if (box.empty()) return {0, 0, 0, 0};
     // The area lies on the screen (changed_areas gives no other), so plain ints hold it.
     const int x0 = static_cast<int>(area.x0), x1 = static_cast<int>(area.x1);
-    const int y0 = static_cast<int>(area.y0), y1 = static_cast<int>(area.y1);
     const int bytes = target->format->BytesPerPixel;
-    const size_t row_bytes = static_cast<size_t>(x1 - x0 + 1) * scale_ * bytes;
-    for (int y = y0; y <= y1; ++y) {
-        auto *line = static_cast<uint8_t *>(target->pixels) + y * scale_ * target->pitch;
+    std::vector<int> column(box.w); // the screen column of each window column
+    for (int i = 0; i < box.w; ++i) column[i] = layout_.screen_x(box.x + i) - x0;
+    std::vector<Uint32> colours(x1 - x0 + 1);
+    int previous_row = -1;
+    for (int wy = box.y; wy < box.y + box.h; ++wy) {
+        auto *line = static_cast<uint8_t *>(target->pixels) + wy * target->pitch + box.x * bytes;
+        const int y = layout_.screen_y(wy);
+        if (y == previous_row) { // a scaled-up row: the same as the line above
+            std::memcpy(line, line - target->pitch, static_cast<size_t>(box.w) * bytes);
+            continue;
+        }
         for (int x = x0; x <= x1; ++x) {
             const uint8_t *p = &rgb[(static_cast<size_t>(y) * kScreenWidth + x) * 3];
-            const Uint32 colour = SDL_MapRGB(target->format, p[0], p[1], p[2]);
-            for (int i = 0; i < scale_; ++i)
-                std::memcpy(line + (x * scale_ + i) * bytes, &colour, bytes);
+            colours[x - x0] = SDL_MapRGB(target->format, p[0], p[1], p[2]);
         }
-        for (int i = 1; i < scale_; ++i)
-            std::memcpy(line + i * target->pitch + x0 * scale_ * bytes, line + x0 * scale_ * bytes,
-                        row_bytes);
+        for (int i = 0; i < box.w; ++i) std::memcpy(line + i * bytes, &colours[column[i]], bytes);
+        previous_row = y;
     }
-    return {x0 * scale_, y0 * scale_, (x1 - x0 + 1) * scale_, (y1 - y0 + 1) * scale_};
+    return {box.x, box.y, box.w, box.h};
+}
+
+void WindowSource::draw_controls(SDL_Surface *target) const {
+    const Box &box = layout_.controls();
+    const std::vector<uint8_t> ink = layout_.controls_ink();
+    const int bytes = target->format->BytesPerPixel;
+    const Uint32 gray = SDL_MapRGB(target->format, kControlsGray, kControlsGray, kControlsGray);
+    for (int r = 0; r < box.h; ++r) {
+        auto *line = static_cast<uint8_t *>(target->pixels) + (box.y + r) * target->pitch;
+        for (int c = 0; c < box.w; ++c)
+            if (ink[static_cast<size_t>(r) * box.w + c])
+                std::memcpy(line + (box.x + c) * bytes, &gray, bytes);
+    }
 }
 
 void WindowSource::present_if_due(Host &host) {
-    const Screen &screen = host.screen();
-    if (shown_once_ && shown_generation_ == screen.generation) return;
-    auto now = Clock::now();
-    if (shown_once_ && now - last_present_ < frame_interval_) return;
-    // The window's image is made anew when the window was remapped: ask for it each time.
+    if (ms_until_frame(host) != 0) return;
+    // The window's image is made anew when the window was remapped or resized: ask each time.
     SDL_Surface *target = SDL_GetWindowSurface(window_);
-    // Smaller than asked for (a window manager's doing): drawing would overrun it.
-    if (!target || target->w < kScreenWidth * scale_ || target->h < kScreenHeight * scale_)
+    if (!target) { // tried again after a refresh's time
+        last_present_ = Clock::now();
         return;
+    }
+    if (target->w != layout_.width() || target->h != layout_.height() ||
+        layout_.language() != host.language()) {
+        layout_ = WindowLayout(target->w, target->h, host.language());
+        shown_whole_ = false;
+    }
+    const Screen &screen = host.screen();
     std::vector<uint8_t> rgb = render_rgb(screen);
-    std::vector<Rect> areas = shown_once_ ? changed_areas(shown_, rgb)
-                                          : std::vector<Rect>{{0, 0, kScreenWidth - 1,
-                                                               kScreenHeight - 1}};
+    const Rect whole{0, 0, kScreenWidth - 1, kScreenHeight - 1};
     std::vector<SDL_Rect> sent;
+    if (!shown_whole_) SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
     if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
-    for (const Rect &r : areas) sent.push_back(draw_scaled(rgb, r, target));
+    if (!shown_whole_) {
+        draw_controls(target);
+        draw_frame_area(rgb, whole, target);
+        sent.push_back({0, 0, target->w, target->h});
+    } else {
+        for (const Rect &r : changed_areas(shown_, rgb)) {
+            SDL_Rect drawn = draw_frame_area(rgb, r, target);
+            if (drawn.w > 0) sent.push_back(drawn);
+        }
+    }
     if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
-    if (!sent.empty()) SDL_UpdateWindowSurfaceRects(window_, sent.data(), static_cast<int>(sent.size()));
+    if (!sent.empty())
+        SDL_UpdateWindowSurfaceRects(window_, sent.data(), static_cast<int>(sent.size()));
     shown_ = std::move(rgb);
     // The host draws its own cursor; the system's would only hide it.
     SDL_ShowCursor(screen.cursor.shown ? SDL_DISABLE : SDL_ENABLE);
     shown_generation_ = screen.generation;
-    shown_once_ = true;
-    last_present_ = now;
+    shown_whole_ = true;
+    last_present_ = Clock::now();
+}
+
+// F11: the whole screen for the window and back; the frame is scaled to it either way.
+void WindowSource::toggle_full_screen() {
+    const Uint32 full = SDL_WINDOW_FULLSCREEN_DESKTOP;
+    SDL_SetWindowFullscreen(window_, (SDL_GetWindowFlags(window_) & full) == full ? 0 : full);
 }
 
 void WindowSource::waiting_for_key(Host &host, bool waiting) {
