@@ -1,7 +1,9 @@
-// The window as the X server sees it: the processor time it takes resting at the menu, and
-// the time from a pointer movement to the presented frame that shows the moved cursor.
-// Runs zenthrak on a private Xvfb; the baseline is the X round trip the measurement itself
-// needs to look at the window (one 1 × 1 image read).
+// The window as the X server sees it: what it costs resting at the menu (processor time,
+// wake-ups, trace lines), and the time from a pointer movement to the presented frame that
+// shows the moved cursor. Runs zenthrak on a private Xvfb (the one built beside this
+// benchmark, or the program $ZENTHRAK names, to measure another build the same way); the
+// baseline is the X round trip the measurement itself needs to look at the window (one 1 × 1
+// image read).
 #include <benchmark/benchmark.h>
 
 #include <X11/Xlib.h>
@@ -9,7 +11,9 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -45,6 +49,33 @@ double cpu_seconds(pid_t pid) {
     return double(utime + stime) / double(sysconf(_SC_CLK_TCK));
 }
 
+// Voluntary context switches of every thread of a process so far: each is a sleep begun,
+// so the count grows by one for every wake-up.
+long wake_ups(pid_t pid) {
+    long total = 0;
+    std::error_code ec;
+    for (const auto &task :
+         std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec)) {
+        std::ifstream in(task.path() / "status");
+        for (std::string line; std::getline(in, line);)
+            if (line.rfind("voluntary_ctxt_switches:", 0) == 0)
+                total += std::stol(line.substr(line.find(':') + 1));
+    }
+    return total;
+}
+
+long lines_in(const std::string &file) {
+    std::ifstream in(file);
+    long n = 0;
+    for (std::string line; std::getline(in, line);) ++n;
+    return n;
+}
+
+const char *program() {
+    const char *chosen = std::getenv("ZENTHRAK");
+    return chosen && *chosen ? chosen : ZENTHRAK_BINARY;
+}
+
 Window find_window(Display *d, Window parent) {
     Window root, up, *children = nullptr;
     unsigned count = 0;
@@ -69,13 +100,16 @@ struct Session {
     Display *display = nullptr;
     Window window = 0;
     std::string error;
+    std::string trace = (std::filesystem::temp_directory_path() /
+                         ("window_bench." + std::to_string(getpid()) + ".jsonl")).string();
 
     Session() {
         if (x.display.empty()) {
             error = "Xvfb did not start";
             return;
         }
-        zenthrak.start({ZENTHRAK_BINARY, "--window", "--scale", std::to_string(kScale)},
+        zenthrak.start({program(), "--window", "--scale", std::to_string(kScale), "--trace",
+                        trace},
                        x.display, {}, "/dev/null", "/dev/null");
         display = XOpenDisplay(x.display.c_str());
         for (int i = 0; display && !window && i < 200; ++i) {
@@ -89,6 +123,8 @@ struct Session {
         if (window) xsession::send_close_request(x.display, window);
         zenthrak.wait(5s);
         if (display) XCloseDisplay(display);
+        std::error_code ec;
+        std::filesystem::remove(trace, ec);
     }
 
     unsigned long pixel(int x_, int y_) {
@@ -120,15 +156,21 @@ void BM_WindowRestingAtTheMenu(benchmark::State &state) {
     Session &s = session();
     if (!s.error.empty()) return state.SkipWithError(s.error.c_str());
     double used = 0, server = 0;
+    long woken = 0, traced = 0;
     for (auto _ : state) {
         double before = cpu_seconds(s.zenthrak.pid), server_before = cpu_seconds(s.x.server.pid);
+        long wake_ups_before = wake_ups(s.zenthrak.pid), lines_before = lines_in(s.trace);
         std::this_thread::sleep_for(10s);
         used = cpu_seconds(s.zenthrak.pid) - before;
         server = cpu_seconds(s.x.server.pid) - server_before;
+        woken = wake_ups(s.zenthrak.pid) - wake_ups_before;
+        traced = lines_in(s.trace) - lines_before;
         state.SetIterationTime(10);
     }
     state.counters["cpu_percent"] = used / 10 * 100;
     state.counters["xvfb_cpu_percent"] = server / 10 * 100;
+    state.counters["wake_ups_per_s"] = double(woken) / 10;
+    state.counters["trace_lines_per_s"] = double(traced) / 10;
 }
 BENCHMARK(BM_WindowRestingAtTheMenu)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
