@@ -99,7 +99,8 @@ TEST(TolvanWindowLayout, ControlsInBothLanguagesFitTheirLines) {
         "F11：全画面", "F12：画面保存"};
     const auto &items = tolvan::controls_items(1);
     ASSERT_EQ(items.size(), japanese.size());
-    for (size_t i = 0; i < items.size(); ++i) EXPECT_EQ(tolvan::sjis_to_utf8(items[i]), japanese[i]);
+    for (size_t i = 0; i < items.size(); ++i)
+        EXPECT_EQ(tolvan::sjis_to_utf8(items[i]), japanese[i]);
     EXPECT_EQ(tolvan::controls_items(0).front(), "Execute: left button, Enter, Space");
 
     for (int language : {0, 1})
