@@ -109,7 +109,7 @@ private:
     int x_ = last_.x, y_ = last_.y;     // where the pointer stands now
     std::deque<PointerReport> presses_; // key presses not yet reported, in order
     DoubleClicks clicks_;
-    bool closed_ = false, waiting_ = false;
+    bool closed_ = false, waiting_ = false, ended_ = false;
     int title_language_ = -1;
     bool title_waiting_ = false;
 
@@ -176,7 +176,7 @@ void WindowSource::close() {
 // ---- Reports -----------------------------------------------------------------------------
 
 bool WindowSource::next(Host &host, PointerReport &report) {
-    if (!window_) return false; // the run has ended: nothing more will come
+    if (ended_) return false; // the run has ended: nothing more will come
     show_title(host);
     pump_events(host);
     stop_if_closed(host);
@@ -306,7 +306,7 @@ void WindowSource::warp_to(int x, int y) {
 // at the last report and moves nothing; a hidden cursor, or a window the operator is not
 // using, leaves the pointer alone.
 void WindowSource::cursor_placed(Host &host, const Cursor &c) {
-    if (!window_ || !c.shown || (c.x == last_.x && c.y == last_.y)) return;
+    if (ended_ || !c.shown || (c.x == last_.x && c.y == last_.y)) return;
     if (!(SDL_GetWindowFlags(window_) & (SDL_WINDOW_MOUSE_FOCUS | SDL_WINDOW_INPUT_FOCUS)))
         return;
     // Presses already made were made where the pointer was: take them in before it moves.
@@ -422,7 +422,7 @@ void WindowSource::toggle_full_screen() {
 
 void WindowSource::waiting_for_key(Host &host, bool waiting) {
     waiting_ = waiting;
-    if (window_) show_title(host);
+    if (!ended_) show_title(host);
 }
 
 void WindowSource::show_title(const Host &host) {
@@ -446,6 +446,9 @@ void WindowSource::screenshot(Host &host) {
     if (recorder_) recorder_->note("screenshot " + path.string());
 }
 
+// The window stays until the process ends, a moment later: destroying it here could race
+// the wake-up message SDL sends it over its second X connection while 1006 sleeps, and the
+// X error of a message to a window just destroyed would end the process with status 1.
 void WindowSource::finish(Host &host) {
     if (recorder_) {
         recorder_->finish();
@@ -454,7 +457,7 @@ void WindowSource::finish(Host &host) {
         if (!record_file_.commit(why))
             host.report("cannot write the recording: " + why + "; the recording is lost");
     }
-    close();
+    ended_ = true;
 }
 
 }  // namespace
