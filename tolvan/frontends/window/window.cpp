@@ -54,10 +54,13 @@ bool shows_nothing(std::string_view driver) {
     return driver == "dummy" || driver == "evdev" || driver == "offscreen";
 }
 
+// Why there is no window to run in: `why` says what is missing (empty: it goes without saying).
 std::string no_display_message(const Command &command, const std::string &why) {
-    return command.window ? "--window needs a display and there is none (" + why +
-                                "); run a script with --script FILE"
-                          : "there is no display (" + why + "): a script is needed (--script FILE)";
+    const std::string because = why.empty() ? "" : " (" + why + ")";
+    return command.window
+               ? "--window needs a display and there is none" + because +
+                     "; run a script with --script FILE"
+               : "there is no display" + because + ": a script is needed (--script FILE)";
 }
 
 class WindowSource : public PointerSource {
@@ -466,10 +469,7 @@ bool has_window() { return true; }
 
 PointerSource *make_window_source(const Command &command, std::string &error) {
     if (!has_display()) {
-        error = command.window
-                    ? "--window needs a display and there is none (DISPLAY is not set); "
-                      "run a script with --script FILE"
-                    : "there is no display: a script is needed (--script FILE)";
+        error = no_display_message(command, command.window ? "DISPLAY is not set" : "");
         return nullptr;
     }
     auto source = std::make_unique<WindowSource>();
