@@ -1,5 +1,5 @@
 // The window as the X server sees it: what it costs resting at the menu (processor time,
-// wake-ups, trace lines), and the time from a pointer movement to the presented frame that
+// wake-ups, the reports its trace shows), and the time from a pointer movement to the presented frame that
 // shows the moved cursor. Runs zenthrak on a private Xvfb (the one built beside this
 // benchmark, or the program $ZENTHRAK names, to measure another build the same way); the
 // baseline is the X round trip the measurement itself needs to look at the window (one 1 × 1
@@ -19,6 +19,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "tests/support/x_session.h"
 
@@ -64,11 +65,22 @@ long wake_ups(pid_t pid) {
     return total;
 }
 
-long lines_in(const std::string &file) {
-    std::ifstream in(file);
+// The pointer reports (trace lines of user service 1006) a trace holds between the report
+// whose arguments are `from` and the next one whose arguments are `to`; -1 without them.
+long reports_between(const std::string &trace, const std::string &from, const std::string &to) {
+    std::ifstream in(trace);
     long n = 0;
-    for (std::string line; std::getline(in, line);) ++n;
-    return n;
+    bool counting = false;
+    for (std::string line; std::getline(in, line);) {
+        if (line.find("\"code\":1006") == std::string::npos) continue;
+        if (!counting) {
+            counting = line.find("\"args\":" + from) != std::string::npos;
+        } else {
+            if (line.find("\"args\":" + to) != std::string::npos) return n;
+            ++n;
+        }
+    }
+    return -1;
 }
 
 const char *program() {
@@ -93,24 +105,22 @@ Window find_window(Display *d, Window parent) {
     return found;
 }
 
-// One X server and one window at the menu, shared by every benchmark of the run.
+// One X server and one window at the menu; with `trace`, the run's trace written there.
 struct Session {
     xsession::Xvfb x;
     xsession::Child zenthrak;
     Display *display = nullptr;
     Window window = 0;
     std::string error;
-    std::string trace = (std::filesystem::temp_directory_path() /
-                         ("window_bench." + std::to_string(getpid()) + ".jsonl")).string();
 
-    Session() {
+    explicit Session(const std::string &trace = {}) {
         if (x.display.empty()) {
             error = "Xvfb did not start";
             return;
         }
-        zenthrak.start({program(), "--window", "--scale", std::to_string(kScale), "--trace",
-                        trace},
-                       x.display, {}, "/dev/null", "/dev/null");
+        std::vector<std::string> args = {program(), "--window", "--scale", std::to_string(kScale)};
+        if (!trace.empty()) args.insert(args.end(), {"--trace", trace});
+        zenthrak.start(args, x.display, {}, "/dev/null", "/dev/null");
         display = XOpenDisplay(x.display.c_str());
         for (int i = 0; display && !window && i < 200; ++i) {
             std::this_thread::sleep_for(50ms);
@@ -120,11 +130,14 @@ struct Session {
         std::this_thread::sleep_for(1s); // let it settle at the menu
     }
     ~Session() {
-        if (window) xsession::send_close_request(x.display, window);
-        zenthrak.wait(5s);
+        close();
         if (display) XCloseDisplay(display);
-        std::error_code ec;
-        std::filesystem::remove(trace, ec);
+    }
+    // Asks the window to close, as its close button does: the run's exit status.
+    int close() {
+        if (window) xsession::send_close_request(x.display, window);
+        window = 0;
+        return zenthrak.wait(5s);
     }
 
     unsigned long pixel(int x_, int y_) {
@@ -143,34 +156,61 @@ struct Session {
                      y_ * kScale + kScale / 2);
         XFlush(display);
     }
+    // The pointer to (x, y), until the window shows the cursor there.
+    bool point_and_see(int x_, int y_) {
+        move_pointer(x_, y_);
+        auto start = Clock::now();
+        while (!cursor_shown_at(x_, y_))
+            if (Clock::now() - start > 1s) return false;
+        return true;
+    }
 };
 
-std::unique_ptr<Session> g_session; // started by the first benchmark, ended after the last
+// The latency's session, started by the first benchmark that needs it, ended after the last.
+std::unique_ptr<Session> g_session;
 
 Session &session() {
     if (!g_session) g_session = std::make_unique<Session>();
     return *g_session;
 }
 
+// Ten seconds at rest between two movements of the pointer, which mark the rest in the trace;
+// the trace is read once the run has ended and written it whole.
 void BM_WindowRestingAtTheMenu(benchmark::State &state) {
-    Session &s = session();
-    if (!s.error.empty()) return state.SkipWithError(s.error.c_str());
+    namespace fs = std::filesystem;
+    const fs::path folder =
+        fs::temp_directory_path() / ("window_bench." + std::to_string(getpid()));
+    fs::create_directories(folder);
+    const std::string trace = (folder / "trace.jsonl").string();
     double used = 0, server = 0;
-    long woken = 0, traced = 0;
+    long woken = 0;
+    int status = -1;
     for (auto _ : state) {
+        Session s(trace);
+        if (!s.error.empty()) return state.SkipWithError(s.error.c_str());
+        if (!s.point_and_see(10, 300)) return state.SkipWithError("the cursor never moved");
         double before = cpu_seconds(s.zenthrak.pid), server_before = cpu_seconds(s.x.server.pid);
-        long wake_ups_before = wake_ups(s.zenthrak.pid), lines_before = lines_in(s.trace);
+        long wake_ups_before = wake_ups(s.zenthrak.pid);
         std::this_thread::sleep_for(10s);
         used = cpu_seconds(s.zenthrak.pid) - before;
         server = cpu_seconds(s.x.server.pid) - server_before;
         woken = wake_ups(s.zenthrak.pid) - wake_ups_before;
-        traced = lines_in(s.trace) - lines_before;
+        if (!s.point_and_see(20, 300)) return state.SkipWithError("the cursor never moved");
+        status = s.close();
         state.SetIterationTime(10);
+    }
+    const long reports = reports_between(trace, "[10,300]", "[20,300]");
+    std::error_code ec;
+    fs::remove_all(folder, ec);
+    if (reports < 0) {
+        const std::string why = "the run ended with status " + std::to_string(status) +
+                                " and a trace that does not show the rest";
+        return state.SkipWithError(why.c_str());
     }
     state.counters["cpu_percent"] = used / 10 * 100;
     state.counters["xvfb_cpu_percent"] = server / 10 * 100;
     state.counters["wake_ups_per_s"] = double(woken) / 10;
-    state.counters["trace_lines_per_s"] = double(traced) / 10;
+    state.counters["reports_at_rest"] = double(reports);
 }
 BENCHMARK(BM_WindowRestingAtTheMenu)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 

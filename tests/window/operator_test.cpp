@@ -180,6 +180,28 @@ TEST_F(Operator, ResizedWindowShowsTheWholeFrame) {
     ASSERT_NO_FATAL_FAILURE(close_and_expect_status_0());
 }
 
+// Closed at rest, the run ends with status 0 and writes its trace, every time: the window
+// is not destroyed while SDL may still be sending it the wake-up of the close request.
+TEST_F(Operator, ClosedAtRestTheRunEndsWithItsTraceEveryTime) {
+    for (int run = 0; run < 5; ++run) {
+        SCOPED_TRACE("run " + std::to_string(run));
+        const fs::path trace = folder / ("trace-" + std::to_string(run) + ".jsonl");
+        Child z;
+        z.start({ZENTHRAK_BINARY, "--window", "--trace", trace.string()}, x.display, folder,
+                "/dev/null", folder / "err.txt");
+        window = xdotool("search --sync --onlyvisible --name '^ZENTHRAK'");
+        ASSERT_FALSE(window.empty());
+        window = window.substr(0, window.find('\n'));
+        ASSERT_TRUE(shows([](const Seen &s) { return s.menu(); }));
+        ASSERT_NO_FATAL_FAILURE(ask_to_close());
+        ASSERT_EQ(z.wait(10s), 0) << slurp(folder / "err.txt");
+        EXPECT_NE(slurp(trace).find("\"name\":\"DLL_InitSystem\""), std::string::npos);
+        // Gone before the next one is looked for.
+        ASSERT_TRUE(xsession::wait_until(
+            [&] { return xdotool("search --onlyvisible --name '^ZENTHRAK'").empty(); }, 10s));
+    }
+}
+
 // The controls line lies under the frame: the frame's pixels are exactly the screenshot's.
 struct ControlsCase {
     const char *name;
