@@ -1,10 +1,18 @@
-// Lib_printbuf against the C library's snprintf on the same formats and arguments, in the same
-// run: integers, strings, fixed and exponent conversions.
+// Lib_printbuf against two baselines on the same formats and arguments, in the same run: the C
+// library's snprintf and stb_sprintf (compiled here, with this build's flags); integers,
+// strings, fixed and exponent conversions.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 
 #include "text/text.h"
+
+#define STB_SPRINTF_IMPLEMENTATION
+#define STB_SPRINTF_STATIC
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wimplicit-fallthrough"
+#include <stb/stb_sprintf.h>
+#pragma GCC diagnostic pop
 
 namespace {
 
@@ -47,7 +55,15 @@ struct Inputs {
             in.next();                                                            \
         }                                                                         \
     }                                                                             \
+    void name##_stb(benchmark::State &state) {                                    \
+        Inputs in;                                                                \
+        for (auto _ : state) {                                                    \
+            keep(stbsp_snprintf(buffer, sizeof buffer, ARGS));                    \
+            in.next();                                                            \
+        }                                                                         \
+    }                                                                             \
     BENCHMARK(name##_snprintf);                                                   \
+    BENCHMARK(name##_stb);                                                        \
     BENCHMARK(name##_engine);
 
 PAIR(Integers, INTEGERS)
