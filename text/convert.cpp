@@ -1,70 +1,97 @@
-// Number to text: integers in base 8, 10 or 16, fixed-point and exponent texts of doubles.
-// Integer digits are produced from the least significant end, backwards into place. The
-// converters write through a plain pointer with no check a character: only the runs whose
-// length the precision sets can be long, and those are measured once.
+// Number to text: fixed-point and exponent texts of doubles, and the three converters' C
+// entries (integer texts are in integer.h, inline for the engine's loop). The converters
+// write through a plain pointer with no check a character: only the runs whose length the
+// precision sets can be long, and those are measured once.
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 
 #include "engine.h"
+#include "integer.h"
 #include "text.h"
 
 namespace zk {
 namespace {
 
-constexpr char kLowerDigits[] = "0123456789abcdef";
-constexpr char kUpperDigits[] = "0123456789ABCDEF";
-constexpr char kDigitPairs[] =
-    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-    "8081828384858687888990919293949596979899";
-
-// Decimal digits backwards before `end`, two a step from the table of the pairs 00..99.
+// Decimal digits backwards before `end`, two a step; returns where they begin.
 template <class Unsigned>
 char *decimal_backwards(char *end, Unsigned u) {
     char *p = end;
     while (u >= 100) {
-        const char *pair = kDigitPairs + 2 * (u % 100);
-        u /= 100;
         p -= 2;
-        p[0] = pair[0];
-        p[1] = pair[1];
+        std::memcpy(p, kDigitPairs + 2 * (u % 100), 2);
+        u /= 100;
     }
     if (u >= 10) {
         p -= 2;
-        p[0] = kDigitPairs[2 * u];
-        p[1] = kDigitPairs[2 * u + 1];
+        std::memcpy(p, kDigitPairs + 2 * u, 2);
     } else {
         *--p = char('0' + u);
     }
     return p;
 }
 
-// Digits of u backwards before `end`; returns where they begin. Base 8 and 16 take 3 or 4
-// bits at a time, which shows a negative 32-bit value as its two's-complement pattern.
-char *digits_backwards(char *end, uint32_t u, uint32_t base, bool upper) {
-    char *p = end;
-    if (base == 16) {
-        const char *digits = upper ? kUpperDigits : kLowerDigits;
-        do *--p = digits[u & 15]; while ((u >>= 4) != 0);
-    } else if (base == 8) {
-        do *--p = char('0' + (u & 7)); while ((u >>= 3) != 0);
-    } else {
-        p = decimal_backwards(end, u);
+// Decimal digits of the integer part of a fixed text from `at` on; returns their end.
+char *put_whole(char *at, uint64_t u) {
+    if (u <= UINT32_MAX) {
+        char *end = at + decimal_length(uint32_t(u));
+        decimal_backwards(end, uint32_t(u));
+        return end;
     }
-    return p;
-}
-
-// Decimal digits of u from `at` on; returns their end.
-template <class Unsigned>
-char *put_decimal(char *at, Unsigned u) {
-    char store[20];
+    char store[kMaxWholeDigits];
     char *end = store + sizeof store;
     char *begin = decimal_backwards(end, u);
-    size_t n = size_t(end - begin);
-    std::memcpy(at, begin, n);
+    std::memcpy(at, begin, size_t(end - begin));
+    return at + (end - begin);
+}
+
+// ---- Fraction digits --------------------------------------------------------------------
+// The digits are those of the double loop "f = f * 10; digit = f truncated; f = f - digit"
+// (0 <= f < 1, the fraction of v), whose steps form one long dependency chain. Once f is a
+// whole multiple of 2^-50, every later product is exact (five times a number below 2^50 fits
+// the 53 bits of a double) and the subtraction always is, so from there on the loop gives the
+// exact decimal digits of f, found four at a time in integers. f lies on the grid of v's last
+// place, and each step in doubles makes that grid at least twice as coarse: from v's binary
+// exponent e, 2 - e steps in doubles reach 2^-50.
+constexpr int kExactBits = 50;
+constexpr uint64_t kExactMask = (uint64_t(1) << kExactBits) - 1;
+constexpr double kExactScale = 1125899906842624.0;  // 2^50
+
+int binary_exponent(double v) {
+    uint64_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    return int((bits >> 52) & 0x7FF) - 1023;
+}
+
+// n fraction digits of v, whose integer part is `whole` (v >= 0).
+char *put_fraction(char *at, double v, double whole, size_t n) {
+    double f = v - whole;
+    const int e = binary_exponent(v);
+    const size_t rounded = e >= 2 ? 0 : size_t(2 - e);  // steps whose product may round
+    size_t i = 0;
+    for (; i < n && i < rounded; ++i) {
+        f *= 10;
+        int digit = int(f);
+        at[i] = char('0' + digit);
+        f -= digit;
+    }
+    uint64_t exact = uint64_t(f * kExactScale);
+    for (; i + 4 <= n; i += 4) {
+        uint64_t x = exact * 10000;  // below 2^64
+        uint32_t four = uint32_t(x >> kExactBits);
+        exact = x & kExactMask;
+        std::memcpy(at + i, kDigitPairs + 2 * (four / 100), 2);
+        std::memcpy(at + i + 2, kDigitPairs + 2 * (four % 100), 2);
+    }
+    for (; i < n; ++i) {
+        exact *= 10;
+        at[i] = char('0' + (exact >> kExactBits));
+        exact &= kExactMask;
+    }
     return at + n;
 }
+
+// ---- Signs, words, exponents ------------------------------------------------------------
 
 char *put_text(char *at, const char *text) {
     while (*text) *at++ = *text++;
@@ -109,50 +136,19 @@ size_t run_length(const char *start, const char *at, size_t keep, int32_t p) {
     return size_t(p) < left ? size_t(p) : left;
 }
 
-// n fraction digits: each step takes the next digit from the front of f (0 <= f < 1).
-char *put_fraction(char *at, double f, size_t n) {
-    for (size_t i = 0; i < n; ++i) {
-        f *= 10;
-        int digit = int(f);
-        at[i] = char('0' + digit);
-        f -= digit;
-    }
-    return at + n;
-}
-
 // The exponent letter, its sign and at least two digits.
 char *put_exponent(char *at, int32_t e, char letter) {
     *at++ = letter;
     *at++ = e < 0 ? '-' : '+';
     int32_t x = e < 0 ? -e : e;
     if (x >= 100) *at++ = char('0' + x / 100);
-    at[0] = kDigitPairs[2 * (x % 100)];
-    at[1] = kDigitPairs[2 * (x % 100) + 1];
+    std::memcpy(at, kDigitPairs + 2 * (x % 100), 2);
     return at + 2;
 }
 
 constexpr double kTwoTo64 = 18446744073709551616.0;
 
 }  // namespace
-
-char *int_text_before(char *end, int32_t value, int32_t base, int32_t sign_mode,
-                      bool long_size, bool upper) {
-    uint32_t radix = base == 8 || base == 16 ? uint32_t(base) : 10u;
-    uint32_t u = uint32_t(value);
-    // A signed 16-bit conversion shows a negative value whole; every other 16-bit one shows
-    // the low 16 bits. 32-bit: only decimal takes the sign, 8 and 16 show the bit pattern.
-    bool negative = sign_mode >= 1 && value < 0 && (!long_size || radix == 10);
-    if (negative)
-        u = 0u - u;
-    else if (!long_size)
-        u &= 0xFFFFu;
-    char *begin = digits_backwards(end, u, radix, upper);
-    if (negative)
-        *--begin = '-';
-    else if (sign_mode == 2 && value > 0)
-        *--begin = '+';
-    return begin;
-}
 
 char *fixed_text(char *to, size_t keep, double value, int32_t p, int32_t sign_mode) {
     p = default_precision(p);
@@ -164,9 +160,9 @@ char *fixed_text(char *to, size_t keep, double value, int32_t p, int32_t sign_mo
     char *at = to;
     double r = put_sign(at, value, sign_mode) + half;
     uint64_t whole = uint64_t(r);
-    at = whole <= UINT32_MAX ? put_decimal(at, uint32_t(whole)) : put_decimal(at, whole);
+    at = put_whole(at, whole);
     *at++ = '.';
-    return put_fraction(at, r - double(whole), run_length(to, at, keep, p));
+    return put_fraction(at, r, double(whole), run_length(to, at, keep, p));
 }
 
 char *exp_text(char *to, size_t keep, double value, int32_t p, int32_t sign_mode, bool upper) {
@@ -200,7 +196,7 @@ char *exp_text(char *to, size_t keep, double value, int32_t p, int32_t sign_mode
     int lead = int(m);
     *at++ = char('0' + lead);
     *at++ = '.';
-    at = put_fraction(at, m - lead, run_length(to, at, keep, p));
+    at = put_fraction(at, m, lead, run_length(to, at, keep, p));
     return put_exponent(at, e, letter);
 }
 
@@ -220,13 +216,13 @@ char *Lib_exptext(double value, char *buffer, int32_t p, int32_t sign_mode, int3
 
 char *Lib_inttext(int32_t value, char *buffer, int32_t base, int32_t sign_mode,
                   int32_t long_flag, int32_t upper) {
+    const zk::WordText text = zk::int_text(value, base, sign_mode, long_flag != 0, upper != 0);
     char store[16];
-    char *end = store + sizeof store;
-    char *begin = zk::int_text_before(end, value, base, sign_mode, long_flag != 0, upper != 0);
-    size_t n = size_t(end - begin);
-    std::memcpy(buffer, begin, n);
-    buffer[n] = '\0';
-    return buffer + n;
+    std::memcpy(store, &text.low, 8);
+    std::memcpy(store + 8, &text.high, 8);
+    std::memcpy(buffer, store, text.length);
+    buffer[text.length] = '\0';
+    return buffer + text.length;
 }
 
 }  // extern "C"
