@@ -14,8 +14,9 @@
 #include <vector>
 
 #include "host/host.h"
-#include "tolvan/seam/test_host.h"
+#include "text/engine.h"
 #include "text/text.h"
+#include "tolvan/seam/test_host.h"
 
 namespace {
 
@@ -206,6 +207,118 @@ TEST(Printbuf, AgreesWithSnprintf) {
         }
         ASSERT_EQ(count, expected) << format;
         ASSERT_EQ(std::memcmp(ours, theirs, size_t(expected) + 1), 0) << format;
+    }
+}
+
+// Integers of every length in every base, at the edges where their length changes, and the
+// fills around them: the engine finds all digit places at once and starts at the first
+// significant one, so each length is a case of its own.
+TEST(Printbuf, IntegersOfEveryLengthAgreeWithSnprintf) {
+    std::vector<int32_t> values = {INT32_MIN, INT32_MAX};
+    for (int k = 0; k < 32; ++k)
+        for (int delta : {-1, 0, 1}) values.push_back(int32_t((uint32_t(1) << k) + delta));
+    for (int64_t ten = 1; ten <= 1000000000; ten *= 10)
+        for (int delta : {-1, 0, 1}) {
+            values.push_back(int32_t(ten + delta));
+            values.push_back(int32_t(-ten - delta));
+        }
+    const char *const formats[] = {"%d", "%u", "%x", "%X", "%o", "<%12d>", "<%-12x>", "<%012o>",
+                                   "<%-3u>", "<%012d>", "%d%u%x"};
+    for (const char *format : formats) {
+        for (int32_t v : values) {
+            char ours[64], theirs[64];
+            int32_t count = Lib_printbuf(ours, format, v, v, v);
+            int expected = std::snprintf(theirs, sizeof theirs, format, v, v, v);
+            ASSERT_EQ(count, expected) << format << " of " << v;
+            ASSERT_STREQ(ours, theirs) << format << " of " << v;
+        }
+    }
+}
+
+// The fixed and exponent texts as the double loop of their definition gives them, one digit a
+// step; the converters find most digits otherwise, exactly once the fraction allows it.
+double tenth_power(int p) {  // as the converters take 10^-p: literals up to 22, else pow
+    static const double small[] = {1e0,   1e-1,  1e-2,  1e-3,  1e-4,  1e-5,  1e-6,  1e-7,
+                                   1e-8,  1e-9,  1e-10, 1e-11, 1e-12, 1e-13, 1e-14, 1e-15,
+                                   1e-16, 1e-17, 1e-18, 1e-19, 1e-20, 1e-21, 1e-22};
+    return p < 23 ? small[p] : std::pow(10.0, -double(p));
+}
+
+std::string fraction_by_steps(double f, int p) {
+    std::string digits;
+    for (int i = 0; i < p; ++i) {
+        f *= 10;
+        int digit = int(f);
+        digits += char('0' + digit);
+        f -= digit;
+    }
+    return digits;
+}
+
+// Finite values whose integer part stays below 2^64.
+std::string fixed_by_steps(double v, int p) {
+    double r = std::fabs(v) + 0.5 * tenth_power(p);
+    uint64_t whole = uint64_t(r);
+    return (v < 0 ? "-" : "") + std::to_string(whole) + "." +
+           fraction_by_steps(r - double(whole), p);
+}
+
+// Non-zero finite values whose exponent stays within 308.
+std::string exp_by_steps(double v, int p) {
+    double l = std::log10(std::fabs(v));
+    int e = int(l);
+    double m = std::pow(10.0, l - e) + 0.5 * tenth_power(p);
+    if (m >= 10.0) m /= 10.0, ++e;
+    int lead = int(m);
+    char exponent[16];
+    std::snprintf(exponent, sizeof exponent, "e%c%02d", e < 0 ? '-' : '+', e < 0 ? -e : e);
+    return (v < 0 ? "-" : "") + std::to_string(lead) + "." + fraction_by_steps(m - lead, p) +
+           exponent;
+}
+
+TEST(Converters, DigitsAreThoseOfTheDoubleLoop) {
+    std::mt19937_64 random(20261224);
+    auto uniform = [&] { return double(random() >> 11) * 0x1p-53; };
+    std::vector<double> values;
+    for (int i = 0; i < 4000; ++i) {
+        // Every binade of the leading digit, below 1, near the top of 53 bits, and ties.
+        values.push_back(1.0 + uniform());
+        values.push_back(2.0 + 2.0 * uniform());
+        values.push_back(4.0 + 4.0 * uniform());
+        values.push_back(-(8.0 + 2.0 * uniform()));
+        values.push_back(uniform() * std::pow(10.0, -double(random() % 12)));
+        values.push_back((1.0 + uniform()) * std::pow(10.0, double(random() % 40) - 20));
+        values.push_back(0x1p52 * (1.0 + uniform()));
+        values.push_back(double(random() % 100000) + 0.5);
+    }
+    char buffer[160];
+    for (double v : values) {
+        for (int p : {0, 1, 3, 6, 9, 17, 40}) {
+            if (std::fabs(v) < 1e19) {
+                ASSERT_EQ(std::string(Lib_fixedtext(v, buffer, p, 1)), fixed_by_steps(v, p))
+                    << std::hexfloat << v << " p " << p;
+            }
+            ASSERT_EQ(std::string(Lib_exptext(v, buffer, p, 1, 0)), exp_by_steps(v, p))
+                << std::hexfloat << v << " p " << p;
+        }
+    }
+}
+
+// A bounded buffer keeps the first size - 1 characters of every kind of text, counts them all
+// and writes nothing past its end.
+TEST(FormatBounded, CutsEveryTextAtTheBuffersEnd) {
+    const char *format = "%d|%-6x|%s|%c|%e|%07.2f|%+05d";
+    char whole[128];
+    int32_t length = Lib_printbuf(whole, format, -1234567890, 255, "text", 'c', 1.5, -2.25, 42);
+    for (size_t size = 1; size <= size_t(length) + 2; ++size) {
+        char buffer[128];
+        std::memset(buffer, 0x55, sizeof buffer);
+        int32_t count = zk::format_bounded(buffer, size, format, -1234567890, 255, "text", 'c',
+                                           1.5, -2.25, 42);
+        EXPECT_EQ(count, length) << size;
+        size_t kept = std::min(size - 1, size_t(length));
+        EXPECT_EQ(std::string(buffer), std::string(whole, kept)) << size;
+        EXPECT_EQ(buffer[size], 0x55) << "written past a buffer of " << size;
     }
 }
 
