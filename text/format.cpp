@@ -265,8 +265,8 @@ struct Layout {
 
 template <class Text>
 ALWAYS_INLINE Layout layout_of(const Spec &s, const Text &text) {
-    const size_t width = s.width > 0 ? size_t(s.width) : 0;
-    const size_t fill = width > text.length ? width - text.length : 0;
+    if (s.width <= 0 || size_t(s.width) <= text.length) return {0, false, 0, ' '};
+    const size_t fill = size_t(s.width) - text.length;
     const char pad = s.zero() ? '0' : ' ';
     if (s.left()) return {fill, true, 0, pad};
     const bool sign_first =
@@ -417,13 +417,11 @@ void run(const char *format, va_list *args, Where... where) {
     Sink out{where...};
     const char *f = format;
     Scratch scratch;
-    while (*f) {
-        if (*f != '%') {
-            const char *literal = f;
-            while (*f && *f != '%') ++f;
-            out.put_run(literal, size_t(f - literal));
-            continue;
-        }
+    for (;;) {
+        const char *literal = f;
+        while (*f != '%' && *f != '\0') ++f;
+        if (f != literal) out.put_run(literal, size_t(f - literal));
+        if (*f == '\0') break;
         ++f;
         const Spec s = read_spec(f, args);
         if (*f == '\0') break;
