@@ -24,63 +24,67 @@ constexpr size_t kKeep = kScratchBytes - 1;  // where a conversion's text is cut
 
 // ---- Runs of bytes ------------------------------------------------------------------------
 // Most runs are a few characters: two overlapping moves of 8, 4 or 1 bytes cover them without
-// a loop or a call, and touch nothing outside the run.
+// a loop or a call, and touch nothing outside the run. A source gives the bytes of a run at an
+// offset, 8, 4 or 1 at a time: from memory, a repeated character, or a word text's words.
 
-ALWAYS_INLINE void copy_run(char *to, const char *from, size_t n) {
+template <class Source>
+ALWAYS_INLINE void move_short_run(char *to, const Source &from, size_t n) {  // n <= 16
     if (n >= 8) {
-        if (n > 16) {
-            std::memcpy(to, from, n);
-            return;
-        }
-        std::memcpy(to, from, 8);
-        std::memcpy(to + n - 8, from + n - 8, 8);
-    } else if (n >= 4) {
-        std::memcpy(to, from, 4);
-        std::memcpy(to + n - 4, from + n - 4, 4);
-    } else if (n > 0) {
-        to[0] = from[0];
-        to[n / 2] = from[n / 2];
-        to[n - 1] = from[n - 1];
-    }
-}
-
-ALWAYS_INLINE void fill_run(char *to, char c, size_t n) {
-    if (n >= 8) {
-        if (n > 16) {
-            std::memset(to, c, n);
-            return;
-        }
-        const uint64_t pattern = 0x0101010101010101u * uint8_t(c);
-        std::memcpy(to, &pattern, 8);
-        std::memcpy(to + n - 8, &pattern, 8);
-    } else if (n >= 4) {
-        const uint32_t pattern = 0x01010101u * uint8_t(c);
-        std::memcpy(to, &pattern, 4);
-        std::memcpy(to + n - 4, &pattern, 4);
-    } else if (n > 0) {
-        to[0] = c;
-        to[n / 2] = c;
-        to[n - 1] = c;
-    }
-}
-
-// The first n characters of a word text (n < 16), stored from the words.
-ALWAYS_INLINE void store_words(char *to, const zk::WordText &t, size_t n) {
-    if (n >= 8) {
-        const uint64_t last = t.eight_from(n - 8);
-        std::memcpy(to, &t.low, 8);
+        const uint64_t first = from.eight(0), last = from.eight(n - 8);
+        std::memcpy(to, &first, 8);
         std::memcpy(to + n - 8, &last, 8);
     } else if (n >= 4) {
-        const uint32_t first = uint32_t(t.low), last = uint32_t(t.low >> (8 * (n - 4)));
+        const uint32_t first = from.four(0), last = from.four(n - 4);
         std::memcpy(to, &first, 4);
         std::memcpy(to + n - 4, &last, 4);
     } else if (n > 0) {
-        to[0] = t.at(0);
-        to[n / 2] = t.at(n / 2);
-        to[n - 1] = t.at(n - 1);
+        to[0] = from.one(0);
+        to[n / 2] = from.one(n / 2);
+        to[n - 1] = from.one(n - 1);
     }
 }
-static_assert(zk::kMaxIntegerText < 16, "an integer text is stored as two words");
+
+struct FromMemory {
+    const char *text;
+    uint64_t eight(size_t i) const { return load<uint64_t>(i); }
+    uint32_t four(size_t i) const { return load<uint32_t>(i); }
+    char one(size_t i) const { return text[i]; }
+    template <class Word>
+    Word load(size_t i) const {
+        Word w;
+        std::memcpy(&w, text + i, sizeof w);
+        return w;
+    }
+};
+
+struct Repeated {
+    char c;
+    uint64_t eight(size_t) const { return 0x0101010101010101u * uint8_t(c); }
+    uint32_t four(size_t) const { return 0x01010101u * uint8_t(c); }
+    char one(size_t) const { return c; }
+};
+
+struct FromWords {
+    const zk::WordText &t;
+    uint64_t eight(size_t i) const { return t.eight_from(i); }
+    uint32_t four(size_t i) const { return uint32_t(t.low >> (8 * i)); }
+    char one(size_t i) const { return t.at(i); }
+};
+static_assert(zk::kMaxIntegerText < 16, "an integer text is a short run within its two words");
+
+ALWAYS_INLINE void copy_run(char *to, const char *from, size_t n) {
+    if (n > 16)
+        std::memcpy(to, from, n);
+    else
+        move_short_run(to, FromMemory{from}, n);
+}
+
+ALWAYS_INLINE void fill_run(char *to, char c, size_t n) {
+    if (n > 16)
+        std::memset(to, c, n);
+    else
+        move_short_run(to, Repeated{c}, n);
+}
 
 // ---- The engine's state and its sinks -----------------------------------------------------
 
@@ -146,7 +150,7 @@ struct BufferSink {
     ALWAYS_INLINE void put_words(const zk::WordText &t) {
         count += uint32_t(t.length);
         size_t n = take(t.length);
-        store_words(at, t, n);
+        move_short_run(at, FromWords{t}, n);
         at += n;
     }
     // Whether `n` characters and the terminator fit at `at`.

@@ -6,9 +6,9 @@
  * precision (. digits, then *), size l (32-bit, the default) or h (16-bit), then one of
  * c d u o x s f e g (either case; any other letter is emitted itself). A precision cuts the
  * text of c, d, u, o, x and s; 'e', 'f' and 'g' take it as their number of fraction digits.
- * The text of a numeric or character conversion is built in an 80-byte scratch and cut at
- * 79 characters; a string (%s) is taken where it stands and cut only by its precision. The
- * engine keeps one state for the whole module: one print call at a time.
+ * The text of a numeric or character conversion is cut at 79 characters (the engine's
+ * 80-byte scratch and its terminator); a string (%s) is taken where it stands and cut only by
+ * its precision. The engine keeps one state for the whole module: one print call at a time.
  *
  * Sign mode of the number-to-text routines: 0 unsigned, 1 '-' for negative values, 2 also '+'
  * before positive ones. The fixed and exponent texts put '-' before any value below zero,
