@@ -65,6 +65,7 @@ int binary_exponent(double v) {
 
 // n fraction digits of v, whose integer part is `whole` (v >= 0).
 char *put_fraction(char *at, double v, double whole, size_t n) {
+    if (n == 0) return at;
     double f = v - whole;
     const int e = binary_exponent(v);
     const size_t rounded = e >= 2 ? 0 : size_t(2 - e);  // steps whose product may round
