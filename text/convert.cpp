@@ -31,7 +31,8 @@ char *decimal_backwards(char *end, Unsigned u) {
     return p;
 }
 
-// Decimal digits of the integer part of a fixed text from `at` on; returns their end.
+// Decimal digits of the integer part of a fixed text from `at` on; returns their end. The part
+// may take 64 bits, beyond the 32 of the word texts of integer.h.
 char *put_whole(char *at, uint64_t u) {
     if (u <= UINT32_MAX) {
         char *end = at + decimal_length(uint32_t(u));

@@ -28,12 +28,10 @@ struct WordText {
 
     char first() const { return char(low); }
     char at(size_t i) const { return char((i < 8 ? low >> (8 * i) : high >> (8 * (i - 8)))); }
-    // The text without its first k characters (k < 8).
-    WordText dropped(size_t k) const {
-        return {low >> (8 * k) | high << 1 << (63 - 8 * k), high >> (8 * k), length - k};
-    }
-    // The eight characters from k on (k < 8), for a store of the last eight.
+    // The eight characters from k on (k < 8; the double shift is 0 for k = 0).
     uint64_t eight_from(size_t k) const { return low >> (8 * k) | high << 1 << (63 - 8 * k); }
+    // The text without its first k characters (k < 8).
+    WordText dropped(size_t k) const { return {eight_from(k), high >> (8 * k), length - k}; }
 };
 static_assert(kMaxIntegerText <= 16, "an integer text fits two words");
 
