@@ -10,6 +10,7 @@
 #include "tolvan/services/services.h"
 #include "tolvan/core/host_system.h"
 #include "tolvan/frontends/script_player.h"
+#include "tolvan/services/services.h"
 
 namespace {
 

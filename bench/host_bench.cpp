@@ -11,6 +11,7 @@
 #include "tolvan/services/services.h"
 #include "tolvan/frontends/script_player.h"
 #include "tolvan/seam/test_host.h"
+#include "tolvan/services/services.h"
 
 namespace {
 
