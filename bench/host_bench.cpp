@@ -1,12 +1,14 @@
-// The host's own costs: the pointer service in script mode must cost the same per call
-// however many calls and blocks came before, and a dot entry of 512 dots, measured against
-// the bare drawing of the same dots.
+// The host's own costs: a bare service round trip against a plain call through a function
+// pointer; the pointer service in script mode, which must cost the same per call however many
+// calls and blocks came before; and a dot entry of 512 dots against the bare drawing of the
+// same dots and the one fill that closes it.
 #include <benchmark/benchmark.h>
 
 #include <string>
 #include <vector>
 
 #include "app/app.h"
+#include "host/host.h"
 #include "host/service_call.h"
 #include "tolvan/services/services.h"
 #include "tolvan/frontends/script_player.h"
@@ -48,12 +50,22 @@ void BM_PointerCall(benchmark::State &state) {
 }
 BENCHMARK(BM_PointerCall)->Args({0, 0})->Args({100000, 0})->Args({0, 1000})->Args({100000, 1000});
 
-// Baseline: a service that only answers a number (317, the screen width).
-void BM_BaselineAnswerCall(benchmark::State &state) {
+// A bare service round trip: the wrapper of 317 (the screen width), the entry, the dispatch
+// and the answer.
+void BM_BareServiceCall(benchmark::State &state) {
     ScriptedHost h;
-    for (auto _ : state) benchmark::DoNotOptimize(zk::user_value(317));
+    for (auto _ : state) benchmark::DoNotOptimize(Lib_user317());
 }
-BENCHMARK(BM_BaselineAnswerCall);
+BENCHMARK(BM_BareServiceCall);
+
+// Baseline: a plain call through a function pointer of the wrapper's signature, to a
+// function that only answers the same number.
+int32_t answer_width() { return 512; }
+void BM_BaselinePlainCall(benchmark::State &state) {
+    int32_t (*volatile function)(void) = answer_width;
+    for (auto _ : state) benchmark::DoNotOptimize(function());
+}
+BENCHMARK(BM_BaselinePlainCall);
 
 // One dot entry of 512 execute presses at distinct positions, through the seam's queue.
 void BM_EnterDots512(benchmark::State &state) {
@@ -73,14 +85,33 @@ void BM_EnterDots512(benchmark::State &state) {
 }
 BENCHMARK(BM_EnterDots512)->Unit(benchmark::kMicrosecond);
 
-// Baseline: the same 512 dots drawn straight through user service 352.
-void BM_BaselinePlot512(benchmark::State &state) {
+// Baseline: the same 512 dots drawn straight through user service 352, and one whole-screen
+// fill through 359 (the fill that closes a dot entry).
+void BM_BaselinePlot512AndFill(benchmark::State &state) {
     ScriptedHost h;
-    for (auto _ : state)
-        for (int i = 0; i < 512; ++i) benchmark::DoNotOptimize(zk::user_value(352, i, 40 + i % 400, 1));
+    for (auto _ : state) {
+        for (int i = 0; i < 512; ++i)
+            benchmark::DoNotOptimize(zk::user_value(352, i, 40 + i % 400, 1));
+        benchmark::DoNotOptimize(zk::user_value(359, 0, 0, 511, 479, 128, 0));
+    }
     state.SetItemsProcessed(state.iterations() * 512);
 }
-BENCHMARK(BM_BaselinePlot512)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BaselinePlot512AndFill)->Unit(benchmark::kMicrosecond);
+
+// The two parts of that baseline alone.
+void BM_Plot512(benchmark::State &state) {
+    ScriptedHost h;
+    for (auto _ : state)
+        for (int i = 0; i < 512; ++i)
+            benchmark::DoNotOptimize(zk::user_value(352, i, 40 + i % 400, 1));
+}
+BENCHMARK(BM_Plot512)->Unit(benchmark::kMicrosecond);
+
+void BM_WholeScreenFill(benchmark::State &state) {
+    ScriptedHost h;
+    for (auto _ : state) benchmark::DoNotOptimize(zk::user_value(359, 0, 0, 511, 479, 128, 0));
+}
+BENCHMARK(BM_WholeScreenFill)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
