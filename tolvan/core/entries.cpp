@@ -6,12 +6,15 @@
 
 namespace {
 
+[[noreturn, gnu::cold, gnu::noinline]] void no_host() {
+    std::fputs("tolvan: the module called the host before a host was installed\n", stderr);
+    std::abort();
+}
+
 tolvan::Host &host() {
     tolvan::Host *h = tolvan::current_host();
-    if (!h) {
-        std::fputs("tolvan: the module called the host before a host was installed\n", stderr);
-        std::abort();
-    }
+    if (!h) [[unlikely]]
+        no_host();
     return *h;
 }
 

@@ -1,16 +1,16 @@
 #include "tolvan/core/host_system.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <limits>
 
 #include "tolvan/device/sjis_font.h"
 
 namespace tolvan {
 namespace {
-
-Host *g_host = nullptr;
 
 constexpr int32_t kTicksPerReport = 20; // a script's report stands for about 16 ms
 
@@ -49,16 +49,17 @@ int32_t PointerSource::ticks(const Host &host) const {
     return static_cast<int32_t>(host.reports() * kTicksPerReport);
 }
 
-Host *current_host() { return g_host; }
-void install_host(Host *host) { g_host = host; }
-
 Host::Host(Options o, ServiceTables services)
     : options_(std::move(o)), services_(services), images_(options_.images),
       language_(options_.language), shared_area_(new uint8_t[kSharedAreaBytes]()) {
-    user_overrides_.resize(1100);
-    image_overrides_.resize(1100);
+    build_routes(user_routes_, *services_.user);
+    build_routes(image_routes_, *services_.image);
+    // Sized once, so that a test's replacement can replace another while it runs.
+    user_overrides_.resize(user_routes_.size());
+    image_overrides_.resize(image_routes_.size());
     if (options_.fail_alloc) pools_.fail_from(options_.fail_alloc, options_.fail_alloc_after);
     fill_shared_area(options_.shared_pattern);
+    update_plain_until();
 }
 
 void Host::fill_shared_area(int pattern) {
@@ -71,7 +72,7 @@ void Host::fill_shared_area(int pattern) {
 }
 
 Host::~Host() {
-    if (g_host == this) g_host = nullptr;
+    if (current_host() == this) install_host(nullptr);
 }
 
 void Host::report(const std::string &problem) { std::cerr << "tolvan: " << problem << "\n"; }
@@ -103,7 +104,7 @@ int32_t Host::initialize(const ClibFunction table[9]) {
 }
 
 int32_t Host::init_system(int32_t value) {
-    started_ = true;
+    set_started(true);
     record_entry("init", "DLL_InitSystem", {TraceValue::of(value)}, 0);
     return 0;
 }
@@ -111,23 +112,20 @@ int32_t Host::init_system(int32_t value) {
 void Host::finish_system(int32_t exit_code) {
     record_entry("finish", "DLL_FinishSystem", {TraceValue::of(exit_code)}, 0);
     finished_ = true;
+    update_plain_until();
     if (source_) source_->finish(*this);
     write_leak_report();
     end_run();
 }
 
-void Host::call_user(ServiceBlock &block) {
-    dispatch(*services_.user, "user", block, user_overrides_);
+void Host::set_started(bool started) {
+    started_ = started;
+    update_plain_until();
 }
 
-void Host::call_image(ServiceBlock &block) {
-    dispatch(*services_.image, "image", block, image_overrides_);
-}
-
-void Host::override_service(int32_t code, std::function<void(ServiceBlock &)> fn, bool image) {
-    auto &overrides = image ? image_overrides_ : user_overrides_;
-    if (code < 0 || static_cast<size_t>(code) >= overrides.size()) return;
-    overrides[code] = std::move(fn);
+void Host::set_call_observer(CallObserver observer) {
+    observer_ = std::move(observer);
+    update_plain_until();
 }
 
 // ---- Dispatch ----------------------------------------------------------------------------
@@ -160,41 +158,34 @@ TraceValue show_before(const Host &host, char kind, HostWord word) {
 
 }  // namespace
 
-void Host::dispatch(const ServiceTable &table, const char *entry, ServiceBlock &block,
-                    std::vector<std::function<void(ServiceBlock &)>> &overrides) {
-    ++calls_;
+void Host::dispatch_watched(const std::vector<Route> &routes, const char *entry,
+                            ServiceBlock &block) {
     if (options_.max_calls && calls_ > options_.max_calls)
         stop(kExitWatchdog, "the watchdog stopped the run after " +
                                 counted(options_.max_calls, "service call"));
     if (!started_ || finished_)
         report(std::string("a service was called ") +
                (finished_ ? "after DLL_FinishSystem" : "before DLL_InitSystem"));
-
-    const int32_t code = static_cast<int32_t>(block.word[0]);
-    const ServiceInfo *info = table.find(code);
     if (observer_)
-        serve_recorded(info, entry, code, block, overrides);
+        serve_recorded(routes, entry, block);
     else
-        serve(info, code, block, overrides);
+        serve(routes, block);
 }
 
-void Host::serve(const ServiceInfo *info, int32_t code, ServiceBlock &block,
-                 std::vector<std::function<void(ServiceBlock &)>> &overrides) {
-    if (code >= 0 && static_cast<size_t>(code) < overrides.size() && overrides[code])
-        overrides[code](block);
-    else if (!info)
-        answer(block, SERVICE_UNSUPPORTED);
-    else if (info->handler)
-        info->handler(*this, block);
-    else
-        answer(block, 0);
+void Host::update_plain_until() {
+    const bool watched = !started_ || finished_ || observer_;
+    plain_until_ = watched             ? 0
+                   : options_.max_calls ? options_.max_calls
+                                        : std::numeric_limits<uint64_t>::max();
 }
 
 // The same call, shown as the trace shows it: the words before the call, the outs and the
 // result after it.
-void Host::serve_recorded(const ServiceInfo *info, const char *entry, int32_t code,
-                          ServiceBlock &block,
-                          std::vector<std::function<void(ServiceBlock &)>> &overrides) {
+void Host::serve_recorded(const std::vector<Route> &routes, const char *entry,
+                          ServiceBlock &block) {
+    const int32_t code = static_cast<int32_t>(block.word[0]);
+    const ServiceInfo *info =
+        static_cast<uint32_t>(code) < routes.size() ? routes[uint32_t(code)].info : nullptr;
     Call call;
     ServiceForm form{};
     if (info) form = info->form ? info->form(block) : ServiceForm{info->name, info->args};
@@ -210,7 +201,7 @@ void Host::serve_recorded(const ServiceInfo *info, const char *entry, int32_t co
                                      : show_before(*this, form.args[k], block.word[k + 1]));
     }
 
-    serve(info, code, block, overrides);
+    serve(routes, block);
 
     for (size_t k = 0; k < nargs; ++k)
         if (form.args[k] == 'o') {
@@ -228,6 +219,55 @@ void Host::serve_recorded(const ServiceInfo *info, const char *entry, int32_t co
         if (block.word[0] != 0) call.result_name = describe_address(block.word[0]);
     }
     record(std::move(call));
+}
+
+// ---- Routes ------------------------------------------------------------------------------
+
+namespace {
+
+void answer_unsupported(Host &, ServiceBlock &b) { answer(b, SERVICE_UNSUPPORTED); }
+void answer_zero(Host &, ServiceBlock &b) { answer(b, 0); }
+
+constexpr Route kUnknownRoute{answer_unsupported, nullptr};
+
+// A known code without a host function answers 0; an unknown one SERVICE_UNSUPPORTED.
+Route own_route(const ServiceTable &table, int32_t code) {
+    const ServiceInfo *info = table.find(code);
+    if (!info) return kUnknownRoute;
+    return {info->handler ? info->handler : answer_zero, info};
+}
+
+}  // namespace
+
+// One route for every code up to the table's highest, so that a call finds its own by index.
+void Host::build_routes(std::vector<Route> &routes, const ServiceTable &table) {
+    int32_t top = -1;
+    for (const ServiceInfo &s : table.all()) top = std::max(top, s.code);
+    routes.clear();
+    for (int32_t code = 0; code <= top; ++code) routes.push_back(own_route(table, code));
+}
+
+void Host::override_service(int32_t code, ServiceOverride fn, bool image) {
+    constexpr int32_t kHighestCode = 0xFFFF;
+    if (code < 0 || code > kHighestCode) return;
+    auto &routes = image ? image_routes_ : user_routes_;
+    auto &overrides = image ? image_overrides_ : user_overrides_;
+    const ServiceTable &table = image ? *services_.image : *services_.user;
+    const size_t at = static_cast<size_t>(code);
+    if (routes.size() <= at) routes.resize(at + 1, kUnknownRoute);
+    if (overrides.size() <= at) overrides.resize(at + 1);
+    overrides[at] = std::move(fn);
+    routes[at] = overrides[at] ? Route{image ? serve_image_override : serve_user_override,
+                                       table.find(code)}
+                               : own_route(table, code);
+}
+
+void Host::serve_user_override(Host &h, ServiceBlock &b) {
+    h.user_overrides_[static_cast<uint32_t>(b.word[0])](b);
+}
+
+void Host::serve_image_override(Host &h, ServiceBlock &b) {
+    h.image_overrides_[static_cast<uint32_t>(b.word[0])](b);
 }
 
 void Host::record(Call &&call) {

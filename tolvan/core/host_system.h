@@ -80,6 +80,15 @@ struct ServiceTables {
 
 using CallObserver = std::function<void(const Call &)>;
 using RunEnd = std::function<void(Host &)>;
+using ServiceOverride = std::function<void(ServiceBlock &)>;
+
+// One code's way through the dispatch: the function that serves it (the host's own, a test's
+// replacement, or the answer of a code without one) and what the trace knows of the code
+// (null for a code the table does not know).
+struct Route {
+    Handler handler;
+    const ServiceInfo *info;
+};
 
 class Host {
 public:
@@ -87,6 +96,19 @@ public:
     ~Host();
     Host(const Host &) = delete;
     Host &operator=(const Host &) = delete;
+
+    // ---- The module's entries --------------------------------------------------------------
+    int32_t initialize(const ClibFunction table[9]);
+    int32_t init_system(int32_t value);
+    void finish_system(int32_t exit_code);
+    void call_user(ServiceBlock &block) { dispatch(user_routes_, "user", block); }
+    void call_image(ServiceBlock &block) { dispatch(image_routes_, "image", block); }
+    bool started() const { return started_; }
+    void set_started(bool started); // a test's host, without the module
+    uint64_t calls() const { return calls_; } // service calls so far, for the watchdog
+    // What DLL_Initialize2 handed over: the first form's table, and the second form's.
+    const ClibFunction *clib() const { return clib_; }
+    const ClibFunction *clib_second() const { return clib_second_; }
 
     // ---- The device ------------------------------------------------------------------------
     const Options &options() const { return options_; }
@@ -116,31 +138,17 @@ public:
     void set_pointer(const PointerReport &at) { pointer_ = at; } // before the first report
     uint64_t reports() const { return reports_; }             // reports taken so far
 
-    // ---- The module's entries --------------------------------------------------------------
-    int32_t initialize(const ClibFunction table[9]);
-    int32_t init_system(int32_t value);
-    void finish_system(int32_t exit_code);
-    void call_user(ServiceBlock &block);
-    void call_image(ServiceBlock &block);
-    bool started() const { return started_; }
-    void set_started(bool started) { started_ = started; } // a test's host, without the module
-    uint64_t calls() const { return calls_; } // service calls so far, for the watchdog
-    // What DLL_Initialize2 handed over: the first form's table, and the second form's.
-    const ClibFunction *clib() const { return clib_; }
-    const ClibFunction *clib_second() const { return clib_second_; }
-
     // ---- Watching a run --------------------------------------------------------------------
     // Receives every entry and service call, as the trace shows it (null: none recorded).
-    void set_call_observer(CallObserver observer) { observer_ = std::move(observer); }
+    void set_call_observer(CallObserver observer);
     // Called as the run ends (the module finished or the host stopped it), after the leak
     // report: where a front end writes what the run leaves behind.
     void set_run_end(RunEnd run_end) { run_end_ = std::move(run_end); }
 
     // ---- Test seam -------------------------------------------------------------------------
     // Replaces the host's own service for a code (user services; image services with
-    // image = true).
-    void override_service(int32_t code, std::function<void(ServiceBlock &)> fn,
-                          bool image = false);
+    // image = true); an empty function gives the host's own back.
+    void override_service(int32_t code, ServiceOverride fn, bool image = false);
 
     // ---- Ending the run --------------------------------------------------------------------
     // Ends the run: `message` to standard error when not empty, then the front end's run end,
@@ -153,20 +161,42 @@ public:
     std::string describe_address(HostWord word) const;
 
 private:
-    void dispatch(const ServiceTable &table, const char *entry, ServiceBlock &block,
-                  std::vector<std::function<void(ServiceBlock &)>> &overrides);
-    // Runs the host's function (or the test's) for one call; the second form also records it.
-    void serve(const ServiceInfo *info, int32_t code, ServiceBlock &block,
-               std::vector<std::function<void(ServiceBlock &)>> &overrides);
-    void serve_recorded(const ServiceInfo *info, const char *entry, int32_t code,
-                        ServiceBlock &block,
-                        std::vector<std::function<void(ServiceBlock &)>> &overrides);
+    // Every service call: the plain way while nothing watches the call (no watchdog due, no
+    // observer, the module started and not finished), one comparison; else dispatch_watched.
+    void dispatch(const std::vector<Route> &routes, const char *entry, ServiceBlock &block) {
+        if (++calls_ > plain_until_) [[unlikely]]
+            return dispatch_watched(routes, entry, block);
+        serve(routes, block);
+    }
+    // A code beyond the table is one the host does not know.
+    void serve(const std::vector<Route> &routes, ServiceBlock &block) {
+        const auto code = static_cast<uint32_t>(static_cast<int32_t>(block.word[0]));
+        if (code < routes.size())
+            routes[code].handler(*this, block);
+        else
+            answer(block, SERVICE_UNSUPPORTED);
+    }
+    void dispatch_watched(const std::vector<Route> &routes, const char *entry,
+                          ServiceBlock &block);
+    // The same call, recorded as the trace shows it.
+    void serve_recorded(const std::vector<Route> &routes, const char *entry,
+                        ServiceBlock &block);
+    // The last call that may take the plain way, from the state the watched way looks at.
+    void update_plain_until();
+    void build_routes(std::vector<Route> &routes, const ServiceTable &table);
+    static void serve_user_override(Host &host, ServiceBlock &block);
+    static void serve_image_override(Host &host, ServiceBlock &block);
     // An entry of the module (init or finish), as the trace shows it.
     void record_entry(const char *entry, const char *name, std::vector<TraceValue> args,
                       int32_t result);
     void record(Call &&call);
     void write_leak_report();
     void end_run();
+
+    // What every call reads, together at the start.
+    uint64_t calls_ = 0;
+    uint64_t plain_until_ = 0;
+    std::vector<Route> user_routes_, image_routes_;
 
     Options options_;
     ServiceTables services_;
@@ -181,16 +211,19 @@ private:
     PointerReport pointer_;
     uint64_t reports_ = 0;
     bool initialized_ = false, started_ = false, finished_ = false;
-    uint64_t calls_ = 0;
     ClibFunction clib_[9] = {}, clib_second_[9] = {};
     CallObserver observer_;
     RunEnd run_end_;
     uint64_t seq_ = 0;
-    std::vector<std::function<void(ServiceBlock &)>> user_overrides_, image_overrides_;
+    std::vector<ServiceOverride> user_overrides_, image_overrides_;
 };
 
+namespace detail {
+inline Host *installed_host = nullptr;
+}
+
 // The host the module's entries reach: installed by the front end before module_main.
-Host *current_host();
-void install_host(Host *host);
+inline Host *current_host() { return detail::installed_host; }
+inline void install_host(Host *host) { detail::installed_host = host; }
 
 }  // namespace tolvan
