@@ -84,15 +84,22 @@ BENCHMARK(BM_SameLineCallsAlone);
 
 // ---- Host pools --------------------------------------------------------------------------
 
-// One request and its release of a row-sized block while `held` other blocks are held.
+// One request and its release of a row-sized block while `held` other blocks are held. The
+// pools' request and release are inlined into the host's services; here each is a call of its
+// own, as malloc and free are.
+[[gnu::noinline]] void *pools_request(tolvan::Pools &pools, int64_t bytes) {
+    return pools.allocate(1, bytes);
+}
+[[gnu::noinline]] void pools_release(tolvan::Pools &pools, void *p) { pools.release(1, p); }
+
 void BM_PoolsRequestRelease(benchmark::State &state) {
     tolvan::Pools pools;
     std::vector<void *> held;
     for (int64_t i = 0; i < state.range(0); ++i) held.push_back(pools.allocate(1, 24 + i % 64));
     for (auto _ : state) {
-        void *p = pools.allocate(1, 24);
+        void *p = pools_request(pools, 24);
         benchmark::DoNotOptimize(p);
-        pools.release(1, p, nullptr);
+        pools_release(pools, p);
     }
 }
 BENCHMARK(BM_PoolsRequestRelease)->Arg(0)->Arg(1000)->Arg(100000);
@@ -115,8 +122,8 @@ void BM_PoolsFitPattern(benchmark::State &state) {
     std::vector<void *> blocks(530);
     for (auto _ : state) {
         for (size_t i = 0; i < blocks.size(); ++i)
-            blocks[i] = pools.allocate(1, i < 512 ? 24 : 4096);
-        for (void *p : blocks) pools.release(1, p, nullptr);
+            blocks[i] = pools_request(pools, i < 512 ? 24 : 4096);
+        for (void *p : blocks) pools_release(pools, p);
     }
 }
 BENCHMARK(BM_PoolsFitPattern);

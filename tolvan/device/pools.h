@@ -8,11 +8,26 @@
 // list of its size class, linked through the block itself, for the next request of that
 // class. Under AddressSanitizer every block is a malloc of its exact size instead, so an
 // overrun or a use after release is still reported.
+//
+// The common request (a block of a kept class) and release are written here, to be inlined
+// into the services; everything else is in pools.cpp.
 #pragma once
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <limits>
+#include <new>
 #include <string>
 #include <vector>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define TOLVAN_EXACT_BLOCKS 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TOLVAN_EXACT_BLOCKS 1
+#endif
+#endif
 
 namespace tolvan {
 
@@ -30,12 +45,20 @@ public:
     Pools &operator=(const Pools &) = delete;
 
     // A new block of `bytes` from `pool` (1 or 2), 0 granted as a block of its own, or null
-    // when the request is to fail or `bytes` is negative. Requests of both pools are counted
-    // together.
+    // when the request is to fail or `bytes` is negative or beyond 32 bits. Requests of both
+    // pools are counted together.
     void *allocate(int pool, int64_t bytes);
     // Releases a block of that pool; false (and nothing freed) for an address it never gave,
     // one released already, or one of the other pool.
-    bool release(int pool, void *address, std::string *problem);
+    bool release(int pool, void *address);
+    // Why a release of `address` was refused: "an address the host never gave", ...
+    std::string refusal(const void *address) const;
+    // A release that says why it was refused in *problem (when not null).
+    bool release(int pool, void *address, std::string *problem) {
+        if (release(pool, address)) return true;
+        if (problem) *problem = refusal(address);
+        return false;
+    }
 
     // Fail request number `nth` (1 = the next first request), and with `and_after` every one
     // after it too. 0 turns failing off.
@@ -43,17 +66,31 @@ public:
     uint64_t requests() const { return requests_; }
 
     size_t held() const { return held_; }
-    // The block that starts at `address`, or null; valid until the next allocate or release.
+    // The block that starts at `address`, or null; valid until the next call of find.
     const Block *find(const void *address) const;
     // Every block still held, in the order the host gave them.
     std::vector<Block> held_blocks() const;
 
 private:
+#ifdef TOLVAN_EXACT_BLOCKS
+    static constexpr bool kExactBlocks = true;
+#else
+    static constexpr bool kExactBlocks = false;
+#endif
+    // Small blocks are kept by size class: 16-byte steps up to 16 KiB (a matrix of 512 rows
+    // has a pointer array of just over 4 KiB). Class 0 holds the blocks of zero bytes.
+    static constexpr size_t kClassStep = 16;
+    static constexpr size_t kLargestKept = 16384;
+    static constexpr size_t kClasses = kLargestKept / kClassStep + 1;
+    static size_t size_class(size_t bytes) { return (bytes + kClassStep - 1) / kClassStep; }
+
     // One entry per address the host gave: held, or released and not given again (so that a
-    // second release can be told from an address the host never gave).
+    // second release can be told from an address the host never gave). Its block's number is
+    // in numbers_ at the same index, apart, so that a release reads 16 bytes of the table.
     struct Slot {
         uintptr_t address = 0;  // 0: empty
-        Block block;            // block.pool is 0 while the address is released
+        uint32_t bytes = 0;
+        int32_t pool = 0;       // 0 while the address is released
     };
     // A released block kept for reuse: the list runs through the blocks themselves, and each
     // names its own entry in the table, so that giving it again needs no search.
@@ -61,24 +98,84 @@ private:
         Kept *next;
         size_t slot;
     };
+    static_assert(sizeof(Kept) <= kClassStep, "every kept block holds its link");
 
-    size_t slot_of(uintptr_t address) const;
-    void *allocate_new(int pool, int64_t bytes);
-    bool refuse(const void *address, std::string *problem) const;
+    // The slot holding `address`, or the empty slot where it would go: multiplicative
+    // hashing (the top bits of the address times the golden ratio), then linear probing.
+    size_t slot_of(uintptr_t address) const {
+        size_t i = static_cast<size_t>(((address >> 4) * kGolden) >> shift_);
+        while (slots_[i].address && slots_[i].address != address) i = (i + 1) & mask_;
+        return i;
+    }
+    static constexpr uintptr_t kGolden =
+        std::numeric_limits<uintptr_t>::digits == 64
+            ? static_cast<uintptr_t>(0x9E3779B97F4A7C15ull)
+            : static_cast<uintptr_t>(0x9E3779B9u);
+
+    // A kept block of the class given again, or null when the class has none.
+    void *reuse(int pool, int64_t bytes);
+    // The rare ways, kept out of the common one: a request (already counted) that may have to
+    // fail, or that no kept block serves.
+    [[gnu::noinline]] void *allocate_counted(int pool, int64_t bytes);
     bool fails_now();
-    void record(uintptr_t address, const Block &block);
+    void record(uintptr_t address, uint32_t bytes, int pool);
+    Block block_of(size_t slot) const;
     void grow();
     void *take(size_t bytes);
-    void give_back(void *p, size_t bytes, size_t slot);
 
-    std::vector<Slot> slots_;        // power-of-two size, at most half full
-    unsigned shift_ = 0;             // the hash's top bits that index slots_
-    std::vector<Kept *> kept_;       // the released blocks of each size class
-    size_t held_ = 0, used_ = 0;     // slots held; slots held or released
+    std::vector<Slot> slots_;          // power-of-two size, at most half full
+    std::vector<uint64_t> numbers_;    // the number of each slot's block
+    size_t mask_ = 0;                  // slots_.size() - 1
+    unsigned shift_ = 0;               // the bits of a hash that do not index slots_
+    std::array<Kept *, kClasses> kept_{}; // the released blocks of each size class
+    mutable Block found_;              // what find gives
+    size_t held_ = 0, used_ = 0;       // slots held; slots held or released
     uint64_t requests_ = 0, given_ = 0;
-    uint64_t fail_at_ = 0;           // the request to fail (0: none)
-    uint64_t next_check_;            // the first request that must look at fail_at_
+    uint64_t fail_at_ = 0;             // the request to fail (0: none)
+    uint64_t next_check_;              // the first request that must look at fail_at_
     bool fail_after_ = false;
 };
+
+// ---- The common request and release ------------------------------------------------------
+// A block of a kept class given again and a held block released touch one list head, the
+// block and its entry, and nothing else.
+
+// The request is counted first; one comparison tells whether it must look at the failure to
+// come, which allocate_counted does.
+inline void *Pools::allocate(int pool, int64_t bytes) {
+    if (++requests_ < next_check_)
+        if (void *p = reuse(pool, bytes)) return p;
+    return allocate_counted(pool, bytes);
+}
+
+inline void *Pools::reuse(int pool, int64_t bytes) {
+    if (static_cast<uint64_t>(bytes) > kLargestKept) return nullptr;
+    Kept *&list = kept_[size_class(static_cast<size_t>(bytes))];
+    Kept *k = list;
+    if (!k) return nullptr;
+    list = k->next;
+    Slot &s = slots_[k->slot];
+    s.bytes = static_cast<uint32_t>(bytes);
+    s.pool = pool;
+    numbers_[k->slot] = ++given_;
+    ++held_;
+    return k;
+}
+
+inline bool Pools::release(int pool, void *address) {
+    const uintptr_t a = reinterpret_cast<uintptr_t>(address);
+    const size_t i = slot_of(a);
+    Slot &s = slots_[i];
+    if (!a || s.address != a || s.pool != pool) return false;
+    s.pool = 0;  // the entry stays, so a second release is recognised
+    --held_;
+    if (kExactBlocks || s.bytes > kLargestKept) {
+        std::free(address);
+    } else {
+        Kept *&list = kept_[size_class(s.bytes)];
+        list = new (address) Kept{list, i};
+    }
+    return true;
+}
 
 }  // namespace tolvan

@@ -10,12 +10,17 @@ void allocate(Host &h, ServiceBlock &b) {
     answer_address(b, h.pools().allocate(Pool, arg(b, 1)));
 }
 
+// Apart from the release itself, so that a release that succeeds builds no text.
+[[gnu::noinline]] void report_refusal(Host &h, int32_t code, const void *address) {
+    h.report("user service " + std::to_string(code) + " was given " +
+             h.pools().refusal(address) + "; nothing was released");
+}
+
 template <int Pool>
 void release(Host &h, ServiceBlock &b) {
-    std::string problem;
-    if (!h.pools().release(Pool, arg_ptr(b, 1), &problem))
-        h.report("user service " + std::to_string(Pool == 1 ? 321 : 323) + " was given " +
-                 problem + "; nothing was released");
+    void *address = arg_ptr(b, 1);
+    if (!h.pools().release(Pool, address)) [[unlikely]]
+        report_refusal(h, Pool == 1 ? 321 : 323, address);
 }
 
 }  // namespace
