@@ -6,6 +6,7 @@
 #include <cstring>
 #include <iostream>
 #include <limits>
+#include <stdexcept>
 
 #include "tolvan/device/sjis_font.h"
 
@@ -54,9 +55,6 @@ Host::Host(Options o, ServiceTables services)
       language_(options_.language), shared_area_(new uint8_t[kSharedAreaBytes]()) {
     build_routes(user_routes_, *services_.user);
     build_routes(image_routes_, *services_.image);
-    // Sized once, so that a test's replacement can replace another while it runs.
-    user_overrides_.resize(user_routes_.size());
-    image_overrides_.resize(image_routes_.size());
     if (options_.fail_alloc) pools_.fail_from(options_.fail_alloc, options_.fail_alloc_after);
     fill_shared_area(options_.shared_pattern);
     update_plain_until();
@@ -158,8 +156,7 @@ TraceValue show_before(const Host &host, char kind, HostWord word) {
 
 }  // namespace
 
-void Host::dispatch_watched(const std::vector<Route> &routes, const char *entry,
-                            ServiceBlock &block) {
+void Host::dispatch_watched(const Routes &routes, const char *entry, ServiceBlock &block) {
     if (options_.max_calls && calls_ > options_.max_calls)
         stop(kExitWatchdog, "the watchdog stopped the run after " +
                                 counted(options_.max_calls, "service call"));
@@ -181,11 +178,10 @@ void Host::update_plain_until() {
 
 // The same call, shown as the trace shows it: the words before the call, the outs and the
 // result after it.
-void Host::serve_recorded(const std::vector<Route> &routes, const char *entry,
-                          ServiceBlock &block) {
+void Host::serve_recorded(const Routes &routes, const char *entry, ServiceBlock &block) {
     const int32_t code = static_cast<int32_t>(block.word[0]);
     const ServiceInfo *info =
-        static_cast<uint32_t>(code) < routes.size() ? routes[uint32_t(code)].info : nullptr;
+        static_cast<uint32_t>(code) < kRouteCount ? routes[uint32_t(code)].info : nullptr;
     Call call;
     ServiceForm form{};
     if (info) form = info->form ? info->form(block) : ServiceForm{info->name, info->args};
@@ -239,35 +235,36 @@ Route own_route(const ServiceTable &table, int32_t code) {
 
 }  // namespace
 
-// One route for every code up to the table's highest, so that a call finds its own by index.
-void Host::build_routes(std::vector<Route> &routes, const ServiceTable &table) {
-    int32_t top = -1;
-    for (const ServiceInfo &s : table.all()) top = std::max(top, s.code);
-    routes.clear();
-    for (int32_t code = 0; code <= top; ++code) routes.push_back(own_route(table, code));
+void Host::build_routes(Routes &routes, const ServiceTable &table) {
+    for (const ServiceInfo &s : table.all())
+        if (s.code < 0 || static_cast<size_t>(s.code) >= kRouteCount)
+            throw std::logic_error("service code " + std::to_string(s.code) +
+                                   " is beyond the host's routes");
+    for (size_t code = 0; code < kRouteCount; ++code)
+        routes[code] = own_route(table, static_cast<int32_t>(code));
 }
 
+// A code at or beyond kRouteCount cannot be replaced: the host answers it as unknown.
 void Host::override_service(int32_t code, ServiceOverride fn, bool image) {
-    constexpr int32_t kHighestCode = 0xFFFF;
-    if (code < 0 || code > kHighestCode) return;
+    if (code < 0 || static_cast<size_t>(code) >= kRouteCount) return;
     auto &routes = image ? image_routes_ : user_routes_;
     auto &overrides = image ? image_overrides_ : user_overrides_;
     const ServiceTable &table = image ? *services_.image : *services_.user;
-    const size_t at = static_cast<size_t>(code);
-    if (routes.size() <= at) routes.resize(at + 1, kUnknownRoute);
-    if (overrides.size() <= at) overrides.resize(at + 1);
-    overrides[at] = std::move(fn);
-    routes[at] = overrides[at] ? Route{image ? serve_image_override : serve_user_override,
-                                       table.find(code)}
-                               : own_route(table, code);
+    if (!fn) {
+        overrides.erase(code);
+        routes[size_t(code)] = own_route(table, code);
+        return;
+    }
+    overrides[code] = std::move(fn);
+    routes[size_t(code)] = {image ? serve_image_override : serve_user_override, table.find(code)};
 }
 
 void Host::serve_user_override(Host &h, ServiceBlock &b) {
-    h.user_overrides_[static_cast<uint32_t>(b.word[0])](b);
+    h.user_overrides_.at(static_cast<int32_t>(b.word[0]))(b);
 }
 
 void Host::serve_image_override(Host &h, ServiceBlock &b) {
-    h.image_overrides_[static_cast<uint32_t>(b.word[0])](b);
+    h.image_overrides_.at(static_cast<int32_t>(b.word[0]))(b);
 }
 
 void Host::record(Call &&call) {

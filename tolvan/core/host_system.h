@@ -3,10 +3,12 @@
 // its dispatch tables. Front ends (the script player, the window, the test seam) supply the
 // pointer reports and read the screen.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "host/service_block.h"
@@ -161,29 +163,31 @@ public:
     std::string describe_address(HostWord word) const;
 
 private:
+    // One route for every code below kRouteCount (a code beyond it is one the host does not
+    // know), so that a call finds its own by index.
+    static constexpr size_t kRouteCount = 2048;
+    using Routes = std::array<Route, kRouteCount>;
+
     // Every service call: the plain way while nothing watches the call (no watchdog due, no
     // observer, the module started and not finished), one comparison; else dispatch_watched.
-    void dispatch(const std::vector<Route> &routes, const char *entry, ServiceBlock &block) {
+    void dispatch(const Routes &routes, const char *entry, ServiceBlock &block) {
         if (++calls_ > plain_until_) [[unlikely]]
             return dispatch_watched(routes, entry, block);
         serve(routes, block);
     }
-    // A code beyond the table is one the host does not know.
-    void serve(const std::vector<Route> &routes, ServiceBlock &block) {
+    void serve(const Routes &routes, ServiceBlock &block) {
         const auto code = static_cast<uint32_t>(static_cast<int32_t>(block.word[0]));
-        if (code < routes.size())
+        if (code < kRouteCount)
             routes[code].handler(*this, block);
         else
             answer(block, SERVICE_UNSUPPORTED);
     }
-    void dispatch_watched(const std::vector<Route> &routes, const char *entry,
-                          ServiceBlock &block);
+    void dispatch_watched(const Routes &routes, const char *entry, ServiceBlock &block);
     // The same call, recorded as the trace shows it.
-    void serve_recorded(const std::vector<Route> &routes, const char *entry,
-                        ServiceBlock &block);
+    void serve_recorded(const Routes &routes, const char *entry, ServiceBlock &block);
     // The last call that may take the plain way, from the state the watched way looks at.
     void update_plain_until();
-    void build_routes(std::vector<Route> &routes, const ServiceTable &table);
+    static void build_routes(Routes &routes, const ServiceTable &table);
     static void serve_user_override(Host &host, ServiceBlock &block);
     static void serve_image_override(Host &host, ServiceBlock &block);
     // An entry of the module (init or finish), as the trace shows it.
@@ -196,7 +200,7 @@ private:
     // What every call reads, together at the start.
     uint64_t calls_ = 0;
     uint64_t plain_until_ = 0;
-    std::vector<Route> user_routes_, image_routes_;
+    Routes user_routes_, image_routes_;
 
     Options options_;
     ServiceTables services_;
@@ -215,7 +219,8 @@ private:
     CallObserver observer_;
     RunEnd run_end_;
     uint64_t seq_ = 0;
-    std::vector<ServiceOverride> user_overrides_, image_overrides_;
+    // A test's replacements by code (nodes: one stays where it is while another is added).
+    std::unordered_map<int32_t, ServiceOverride> user_overrides_, image_overrides_;
 };
 
 namespace detail {
