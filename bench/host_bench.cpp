@@ -67,6 +67,17 @@ void BM_BaselinePlainCall(benchmark::State &state) {
 }
 BENCHMARK(BM_BaselinePlainCall);
 
+// A request and its release through the memory services (320, 321), as the fit makes them.
+void BM_RequestReleaseServices(benchmark::State &state) {
+    ScriptedHost h;
+    for (auto _ : state) {
+        void *p = Lib_memalloc(24);
+        benchmark::DoNotOptimize(p);
+        Lib_memfree(p);
+    }
+}
+BENCHMARK(BM_RequestReleaseServices);
+
 // One dot entry of 512 execute presses at distinct positions, through the seam's queue.
 void BM_EnterDots512(benchmark::State &state) {
     tolvan::Host host{tolvan::Options{}, tolvan::host_services()};

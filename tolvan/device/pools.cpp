@@ -20,15 +20,12 @@ Pools::Pools()
       shift_(shift_for(kFirstSlots)),
       next_check_(kNever) {}
 
+// Small blocks, held or kept, go with their chunks; only the C library's own are freed alone.
 Pools::~Pools() {
     for (Slot &s : slots_)
-        if (s.pool) std::free(reinterpret_cast<void *>(s.address));
-    for (Kept *k : kept_)
-        while (k) {
-            Kept *next = k->next;
-            std::free(k);
-            k = next;
-        }
+        if (s.pool && (kExactBlocks || s.bytes > kLargestKept))
+            std::free(reinterpret_cast<void *>(s.address));
+    for (void *chunk : chunks_) std::free(chunk);
 }
 
 void Pools::fail_from(uint64_t nth, bool and_after) {
@@ -56,11 +53,25 @@ void *Pools::allocate_counted(int pool, int64_t bytes) {
     return p;
 }
 
-// A new block of at least `bytes`: of its class's size, so that once released it can serve
-// any later request of the class.
+// A new block of at least `bytes`: a small one of its class's size, so that once released it
+// can serve any later request of the class.
 void *Pools::take(size_t bytes) {
     if (kExactBlocks || bytes > kLargestKept) return std::malloc(bytes == 0 ? 1 : bytes);
-    return std::malloc(std::max<size_t>(size_class(bytes), 1) * kClassStep);
+    return cut(class_bytes(size_class(bytes)));
+}
+
+// The next `bytes` of the last chunk, or of a new one when it has not that many left.
+void *Pools::cut(size_t bytes) {
+    if (size_t(cut_end_ - cut_at_) < bytes) {
+        char *chunk = static_cast<char *>(std::malloc(kChunkBytes));
+        if (!chunk) return nullptr;
+        chunks_.push_back(chunk);
+        cut_at_ = chunk;
+        cut_end_ = chunk + kChunkBytes;
+    }
+    void *p = cut_at_;
+    cut_at_ += bytes;
+    return p;
 }
 
 Pools::Block Pools::block_of(size_t slot) const {

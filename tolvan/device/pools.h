@@ -6,8 +6,10 @@
 // A request and a release cost a small constant however many blocks are held: the blocks are
 // found in an open-addressing table keyed by address, and a released small block is kept on a
 // list of its size class, linked through the block itself, for the next request of that
-// class. Under AddressSanitizer every block is a malloc of its exact size instead, so an
-// overrun or a use after release is still reported.
+// class. Small blocks are cut one after another from chunks of the pools' own, with no
+// header between them, so that blocks asked for together lie together (a matrix's rows fill
+// the fewest cache lines). Under AddressSanitizer every block is a malloc of its exact size
+// instead, so an overrun or a use after release is still reported.
 //
 // The common request (a block of a kept class) and release are written here, to be inlined
 // into the services; everything else is in pools.cpp.
@@ -77,11 +79,13 @@ private:
 #else
     static constexpr bool kExactBlocks = false;
 #endif
-    // Small blocks are kept by size class: 16-byte steps up to 16 KiB (a matrix of 512 rows
-    // has a pointer array of just over 4 KiB). Class 0 holds the blocks of zero bytes.
-    static constexpr size_t kClassStep = 16;
+    // Small blocks are kept by size class: 8-byte steps (the alignment of a double) up to
+    // 16 KiB (a matrix of 512 rows has a pointer array of just over 4 KiB). Class 0 holds the
+    // blocks of zero bytes.
+    static constexpr size_t kClassStep = 8;
     static constexpr size_t kLargestKept = 16384;
     static constexpr size_t kClasses = kLargestKept / kClassStep + 1;
+    static constexpr size_t kChunkBytes = 64 * 1024;
     static size_t size_class(size_t bytes) { return (bytes + kClassStep - 1) / kClassStep; }
 
     // One entry per address the host gave: held, or released and not given again (so that a
@@ -98,12 +102,16 @@ private:
         Kept *next;
         size_t slot;
     };
-    static_assert(sizeof(Kept) <= kClassStep, "every kept block holds its link");
+    // The bytes a block of class c takes in a chunk: room for its link once released.
+    static size_t class_bytes(size_t c) {
+        return c * kClassStep < sizeof(Kept) ? sizeof(Kept) : c * kClassStep;
+    }
+    static_assert(sizeof(Kept) % kClassStep == 0, "blocks cut from a chunk stay aligned");
 
     // The slot holding `address`, or the empty slot where it would go: multiplicative
     // hashing (the top bits of the address times the golden ratio), then linear probing.
     size_t slot_of(uintptr_t address) const {
-        size_t i = static_cast<size_t>(((address >> 4) * kGolden) >> shift_);
+        size_t i = static_cast<size_t>(((address >> 3) * kGolden) >> shift_);
         while (slots_[i].address && slots_[i].address != address) i = (i + 1) & mask_;
         return i;
     }
@@ -122,6 +130,7 @@ private:
     Block block_of(size_t slot) const;
     void grow();
     void *take(size_t bytes);
+    void *cut(size_t bytes);
 
     std::vector<Slot> slots_;          // power-of-two size, at most half full
     std::vector<uint64_t> numbers_;    // the number of each slot's block
@@ -129,6 +138,8 @@ private:
     unsigned shift_ = 0;               // the bits of a hash that do not index slots_
     std::array<Kept *, kClasses> kept_{}; // the released blocks of each size class
     mutable Block found_;              // what find gives
+    std::vector<void *> chunks_;       // where small blocks are cut from, the last one first
+    char *cut_at_ = nullptr, *cut_end_ = nullptr; // what is left of the last chunk
     size_t held_ = 0, used_ = 0;       // slots held; slots held or released
     uint64_t requests_ = 0, given_ = 0;
     uint64_t fail_at_ = 0;             // the request to fail (0: none)
