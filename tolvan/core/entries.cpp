@@ -36,15 +36,9 @@ int32_t DLL_FinishSystem(int32_t exit_code) {
     return 0;
 }
 
-int32_t DLL_UserCallBaseFunction(ServiceBlock *block) {
-    host().call_user(*block);
-    return 0;
-}
+int32_t DLL_UserCallBaseFunction(ServiceBlock *block) { return host().call_user(*block); }
 
-int32_t DLL_VexaCallBaseFunction(ServiceBlock *block) {
-    host().call_image(*block);
-    return 0;
-}
+int32_t DLL_VexaCallBaseFunction(ServiceBlock *block) { return host().call_image(*block); }
 
 // Bound for the module, which never calls it: a call is the module's fault, reported.
 int32_t DLL_VexaExtendCallBaseFunction(void) {

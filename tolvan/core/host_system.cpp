@@ -156,7 +156,7 @@ TraceValue show_before(const Host &host, char kind, HostWord word) {
 
 }  // namespace
 
-void Host::dispatch_watched(const Routes &routes, const char *entry, ServiceBlock &block) {
+int32_t Host::dispatch_watched(const Routes &routes, const char *entry, ServiceBlock &block) {
     if (options_.max_calls && calls_ > options_.max_calls)
         stop(kExitWatchdog, "the watchdog stopped the run after " +
                                 counted(options_.max_calls, "service call"));
@@ -167,6 +167,7 @@ void Host::dispatch_watched(const Routes &routes, const char *entry, ServiceBloc
         serve_recorded(routes, entry, block);
     else
         serve(routes, block);
+    return 0;
 }
 
 void Host::update_plain_until() {
@@ -224,13 +225,13 @@ namespace {
 void answer_unsupported(Host &, ServiceBlock &b) { answer(b, SERVICE_UNSUPPORTED); }
 void answer_zero(Host &, ServiceBlock &b) { answer(b, 0); }
 
-constexpr Route kUnknownRoute{answer_unsupported, nullptr};
+constexpr Route kUnknownRoute{handler_of<answer_unsupported>, nullptr};
 
 // A known code without a host function answers 0; an unknown one SERVICE_UNSUPPORTED.
 Route own_route(const ServiceTable &table, int32_t code) {
     const ServiceInfo *info = table.find(code);
     if (!info) return kUnknownRoute;
-    return {info->handler ? info->handler : answer_zero, info};
+    return {info->handler ? info->handler : handler_of<answer_zero>, info};
 }
 
 }  // namespace
@@ -256,7 +257,9 @@ void Host::override_service(int32_t code, ServiceOverride fn, bool image) {
         return;
     }
     overrides[code] = std::move(fn);
-    routes[size_t(code)] = {image ? serve_image_override : serve_user_override, table.find(code)};
+    routes[size_t(code)] = {image ? handler_of<serve_image_override>
+                                  : handler_of<serve_user_override>,
+                            table.find(code)};
 }
 
 void Host::serve_user_override(Host &h, ServiceBlock &b) {

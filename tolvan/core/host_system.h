@@ -103,8 +103,9 @@ public:
     int32_t initialize(const ClibFunction table[9]);
     int32_t init_system(int32_t value);
     void finish_system(int32_t exit_code);
-    void call_user(ServiceBlock &block) { dispatch(user_routes_, "user", block); }
-    void call_image(ServiceBlock &block) { dispatch(image_routes_, "image", block); }
+    // Each returns what the entry returns to the module: 0.
+    int32_t call_user(ServiceBlock &block) { return dispatch(user_routes_, "user", block); }
+    int32_t call_image(ServiceBlock &block) { return dispatch(image_routes_, "image", block); }
     bool started() const { return started_; }
     void set_started(bool started); // a test's host, without the module
     uint64_t calls() const { return calls_; } // service calls so far, for the watchdog
@@ -170,19 +171,19 @@ private:
 
     // Every service call: the plain way while nothing watches the call (no watchdog due, no
     // observer, the module started and not finished), one comparison; else dispatch_watched.
-    void dispatch(const Routes &routes, const char *entry, ServiceBlock &block) {
+    // The plain way ends in the route's function, which returns to the module directly.
+    int32_t dispatch(const Routes &routes, const char *entry, ServiceBlock &block) {
         if (++calls_ > plain_until_) [[unlikely]]
             return dispatch_watched(routes, entry, block);
-        serve(routes, block);
+        return serve(routes, block);
     }
-    void serve(const Routes &routes, ServiceBlock &block) {
+    int32_t serve(const Routes &routes, ServiceBlock &block) {
         const auto code = static_cast<uint32_t>(static_cast<int32_t>(block.word[0]));
-        if (code < kRouteCount)
-            routes[code].handler(*this, block);
-        else
-            answer(block, SERVICE_UNSUPPORTED);
+        if (code < kRouteCount) return routes[code].handler(*this, block);
+        answer(block, SERVICE_UNSUPPORTED);
+        return 0;
     }
-    void dispatch_watched(const Routes &routes, const char *entry, ServiceBlock &block);
+    int32_t dispatch_watched(const Routes &routes, const char *entry, ServiceBlock &block);
     // The same call, recorded as the trace shows it.
     void serve_recorded(const Routes &routes, const char *entry, ServiceBlock &block);
     // The last call that may take the plain way, from the state the watched way looks at.

@@ -11,7 +11,7 @@ ServiceTable::ServiceTable(std::vector<ServiceInfo> services) : services_(std::m
     for (auto &s : services_) index_[s.code] = &s;
 }
 
-void ServiceTable::bind(int32_t code, Handler handler) {
+void ServiceTable::set_handler(int32_t code, Handler handler) {
     for (auto &s : services_)
         if (s.code == code) s.handler = handler;
 }

@@ -11,7 +11,16 @@
 namespace tolvan {
 
 class Host;
-using Handler = void (*)(Host &, ServiceBlock &);
+// A host function serving one code: it reads the words of the block and answers in it.
+using ServiceFunction = void (*)(Host &, ServiceBlock &);
+// How the dispatch calls one: it returns what the module's entry returns (0, which the module
+// never reads), so that the entry can hand a call on to it as its last act.
+using Handler = int32_t (*)(Host &, ServiceBlock &);
+template <ServiceFunction F>
+int32_t handler_of(Host &host, ServiceBlock &block) {
+    F(host, block);
+    return 0;
+}
 
 // How the trace shows a word: i int, c char, t text, o out int (the value written back),
 // a address, w a word the host answers in the block (shown as it stands after the call).
@@ -45,11 +54,16 @@ public:
     const ServiceInfo *find(int32_t code) const {
         return code >= 0 && static_cast<size_t>(code) < index_.size() ? index_[code] : nullptr;
     }
-    // Sets the host function of a known code (a facility binding its services).
-    void bind(int32_t code, Handler handler);
+    // Sets the host function of a known code (a facility binding its services):
+    // t.bind<width>(317).
+    template <ServiceFunction F>
+    void bind(int32_t code) {
+        set_handler(code, handler_of<F>);
+    }
     const std::vector<ServiceInfo> &all() const { return services_; }
 
 private:
+    void set_handler(int32_t code, Handler handler);
     std::vector<ServiceInfo> services_;
     std::vector<const ServiceInfo *> index_;
 };

@@ -174,8 +174,8 @@ void restore_rect(Host &h, ServiceBlock &b) {
 }  // namespace
 
 void bind_area_services(ServiceTable &t) {
-    t.bind(361, save_rect);
-    t.bind(365, restore_rect);
+    t.bind<save_rect>(361);
+    t.bind<restore_rect>(365);
 }
 
 }  // namespace tolvan

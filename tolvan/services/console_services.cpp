@@ -106,11 +106,11 @@ void console_put(Host &h, uint8_t byte) {
 }
 
 void bind_console_services(ServiceTable &t) {
-    t.bind(402, text_at_pixel);
-    t.bind(560, output_begin);
-    t.bind(561, output_end);
-    t.bind(563, put_char);
-    t.bind(567, output_ready);
+    t.bind<text_at_pixel>(402);
+    t.bind<output_begin>(560);
+    t.bind<output_end>(561);
+    t.bind<put_char>(563);
+    t.bind<output_ready>(567);
 }
 
 }  // namespace tolvan

@@ -148,14 +148,14 @@ void dismiss(Host &h, ServiceBlock &b) {
 }  // namespace
 
 void bind_dialog_services(ServiceTable &t) {
-    t.bind(1020, open_dialog);
-    t.bind(1021, close_dialog);
-    t.bind(1022, set_value);
-    t.bind(1030, set_text);
-    t.bind(1040, ready);
-    t.bind(1042, dismiss);
-    t.bind(1051, run);
-    t.bind(1053, place);
+    t.bind<open_dialog>(1020);
+    t.bind<close_dialog>(1021);
+    t.bind<set_value>(1022);
+    t.bind<set_text>(1030);
+    t.bind<ready>(1040);
+    t.bind<dismiss>(1042);
+    t.bind<run>(1051);
+    t.bind<place>(1053);
 }
 
 }  // namespace tolvan

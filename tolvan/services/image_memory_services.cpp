@@ -46,12 +46,12 @@ void channel_value(Host &h, ServiceBlock &b) {
 }  // namespace
 
 void bind_image_memory_services(ServiceTable &t) {
-    t.bind(212, channel_value);
-    t.bind(216, select_channel);
-    t.bind(302, gray_address);
-    t.bind(303, binary_address);
-    t.bind(315, show_gray);
-    t.bind(316, show_binary);
+    t.bind<channel_value>(212);
+    t.bind<select_channel>(216);
+    t.bind<gray_address>(302);
+    t.bind<binary_address>(303);
+    t.bind<show_gray>(315);
+    t.bind<show_binary>(316);
 }
 
 }  // namespace tolvan

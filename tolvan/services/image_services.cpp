@@ -82,13 +82,13 @@ void fill_info(Host &h, ServiceBlock &b) {
 
 void bind_image_services(ServiceTable &t) {
     for (const ServiceInfo &s : std::vector<ServiceInfo>(t.all()))
-        if (is_two_form_service(s.code)) t.bind(s.code, keep_or_answer);
-    t.bind(201, draw_text);
-    t.bind(300, image_setup);
-    t.bind(311, variant_answer);
-    t.bind(312, variant_answer);
-    t.bind(320, engine_version);
-    t.bind(399, fill_info);
+        if (is_two_form_service(s.code)) t.bind<keep_or_answer>(s.code);
+    t.bind<draw_text>(201);
+    t.bind<image_setup>(300);
+    t.bind<variant_answer>(311);
+    t.bind<variant_answer>(312);
+    t.bind<engine_version>(320);
+    t.bind<fill_info>(399);
 }
 
 }  // namespace tolvan

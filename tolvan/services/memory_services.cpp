@@ -26,10 +26,10 @@ void release(Host &h, ServiceBlock &b) {
 }  // namespace
 
 void bind_memory_services(ServiceTable &t) {
-    t.bind(320, allocate<1>);
-    t.bind(321, release<1>);
-    t.bind(322, allocate<2>);
-    t.bind(323, release<2>);
+    t.bind<allocate<1>>(320);
+    t.bind<release<1>>(321);
+    t.bind<allocate<2>>(322);
+    t.bind<release<2>>(323);
 }
 
 }  // namespace tolvan

@@ -45,13 +45,13 @@ void cursor_shown(Host &h, ServiceBlock &b) { answer(b, h.screen().cursor.shown 
 }  // namespace
 
 void bind_pointer_services(ServiceTable &t) {
-    t.bind(1006, pointer);
-    t.bind(1074, pointer_position);
-    t.bind(1010, cursor_reset);
-    t.bind(1011, cursor_on);
-    t.bind(1012, cursor_off);
-    t.bind(1013, cursor_move);
-    t.bind(1015, cursor_shown);
+    t.bind<pointer>(1006);
+    t.bind<pointer_position>(1074);
+    t.bind<cursor_reset>(1010);
+    t.bind<cursor_on>(1011);
+    t.bind<cursor_off>(1012);
+    t.bind<cursor_move>(1013);
+    t.bind<cursor_shown>(1015);
 }
 
 }  // namespace tolvan

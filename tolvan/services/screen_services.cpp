@@ -25,11 +25,11 @@ void fill_rect(Host &h, ServiceBlock &b) {
 }  // namespace
 
 void bind_screen_services(ServiceTable &t) {
-    t.bind(352, plot_dot);
-    t.bind(354, line);
-    t.bind(356, line);
-    t.bind(366, line);
-    t.bind(359, fill_rect);
+    t.bind<plot_dot>(352);
+    t.bind<line>(354);
+    t.bind<line>(356);
+    t.bind<line>(366);
+    t.bind<fill_rect>(359);
 }
 
 }  // namespace tolvan

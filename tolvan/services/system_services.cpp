@@ -25,14 +25,14 @@ void ticks(Host &h, ServiceBlock &b) {
 }  // namespace
 
 void bind_system_services(ServiceTable &t) {
-    t.bind(1, language);
-    t.bind(2, shared_area);
-    t.bind(157, host_version);
-    t.bind(317, width);
-    t.bind(318, height);
-    t.bind(326, new_width);
-    t.bind(327, new_height);
-    t.bind(807, ticks);
+    t.bind<language>(1);
+    t.bind<shared_area>(2);
+    t.bind<host_version>(157);
+    t.bind<width>(317);
+    t.bind<height>(318);
+    t.bind<new_width>(326);
+    t.bind<new_height>(327);
+    t.bind<ticks>(807);
 }
 
 }  // namespace tolvan

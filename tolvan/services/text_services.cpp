@@ -15,6 +15,6 @@ void put_text(Host &h, ServiceBlock &b) {
 
 }  // namespace
 
-void bind_text_services(ServiceTable &t) { t.bind(403, put_text); }
+void bind_text_services(ServiceTable &t) { t.bind<put_text>(403); }
 
 }  // namespace tolvan

@@ -98,9 +98,9 @@ PointerReport wait_for_key(Host &h) {
 }
 
 void bind_widget_services(ServiceTable &t) {
-    t.bind(1061, text_size);
-    t.bind(1065, draw_label);
-    t.bind(1071, message_box);
+    t.bind<text_size>(1061);
+    t.bind<draw_label>(1065);
+    t.bind<message_box>(1071);
 }
 
 }  // namespace tolvan
