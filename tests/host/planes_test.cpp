@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "host/service_call.h"
@@ -53,6 +54,9 @@ TEST(TolvanScreen, DrawingIsClippedForAnyCoordinate) {
         {"fill over the whole int range", [](auto &) {
              zk::user_value(359, INT_MIN, INT_MIN, INT_MAX, INT_MAX, 0x40, 0xFF);
          }, kGraphicsPlane, kAll},
+        {"fill of whole rows in the middle", [](auto &) {
+             zk::user_value(359, -20, 20, 600, 10, 0x40, 0x40);
+         }, kGraphicsPlane, 512 * 11, {0, 10, 511, 20}},
         {"fill with corners swapped, partly off", [](auto &) {
              zk::user_value(359, 9, 9, -5, -5, 0x40, 0x40);
          }, kGraphicsPlane, 100, {0, 0, 9, 9}},
@@ -149,6 +153,37 @@ TEST(TolvanScreen, TextIsOpaqueInItsCellsAndLeavesOtherPlanes) {
     EXPECT_EQ(host.count_set(kTextPlane, cell), 0);          // a blank clears its cell
     EXPECT_EQ(host.count_set(kTextPlane), kAll - 8 * 15);    // and nothing else
     EXPECT_EQ(host.count_set(kGraphicsPlane), kAll);         // other planes kept
+}
+
+// Text drawn partly off the screen shows exactly the part of the same text, drawn whole, that
+// falls on the screen: at every edge, 8 and 16 pixels a cell, plain and inverted.
+TEST(TolvanScreen, TextCutAtAnEdgeIsTheWholeTextCut) {
+    struct Edge {
+        const char *name;
+        int64_t dx, dy; // from where the whole text stands, (100, 100)
+    };
+    const Edge edges[] = {{"left", -103, 0}, {"right", 390, 0}, {"top", 0, -106},
+                          {"bottom", 0, 374}, {"corner", -111, 369}};
+    const std::string text = "A\202\240g"; // a single byte, あ, a descender
+    for (int cell_width : {8, 16})
+        for (bool inverted : {false, true})
+            for (const Edge &e : edges) {
+                SCOPED_TRACE(testing::Message() << e.name << ", cells " << cell_width
+                                                << (inverted ? ", inverted" : ""));
+                auto whole = std::make_unique<tolvan::Screen>();
+                auto cut = std::make_unique<tolvan::Screen>();
+                whole->text(100, 100, text, cell_width, inverted);
+                cut->text(100 + e.dx, 100 + e.dy, text, cell_width, inverted);
+                int differ = 0;
+                for (int y = 0; y < tolvan::kScreenHeight; ++y)
+                    for (int x = 0; x < tolvan::kScreenWidth; ++x) {
+                        const int64_t sx = x - e.dx, sy = y - e.dy;
+                        const bool on = sx >= 0 && sy >= 0 && sx < tolvan::kScreenWidth &&
+                                        sy < tolvan::kScreenHeight;
+                        differ += cut->at(x, y) != (on ? whole->at(int(sx), int(sy)) : 0);
+                    }
+                EXPECT_EQ(differ, 0);
+            }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "tolvan/device/planes.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <cstring>
 
@@ -18,14 +19,30 @@ Rect Rect::clipped() const {
             std::min<int64_t>(n.x1, kScreenWidth - 1), std::min<int64_t>(n.y1, kScreenHeight - 1)};
 }
 
+namespace {
+
+// pixel = (pixel & keep) | set over `count` bytes. This file is built with -O3 in optimised
+// builds (tolvan/CMakeLists.txt), where gcc vectorises the loop; two versions are built,
+// chosen when the program is loaded, so that with AVX2 it takes 32 bytes a step.
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+__attribute__((target_clones("avx2", "default")))
+#endif
+void mask_bytes(uint8_t *p, size_t count, uint8_t keep, uint8_t set) {
+    for (size_t i = 0; i < count; ++i) p[i] = static_cast<uint8_t>((p[i] & keep) | set);
+}
+
+}  // namespace
+
+// Rows as wide as the screen lie one after another: one run over all of them.
 void Screen::fill(Rect r, uint8_t mask, uint8_t value) {
     Rect c = r.clipped();
     if (c.empty()) return;
     const uint8_t keep = static_cast<uint8_t>(~mask), set = value & mask;
-    for (int64_t y = c.y0; y <= c.y1; ++y) {
-        uint8_t *p = &pixels_[index(c.x0, y)];
-        for (int64_t x = 0; x < c.width(); ++x) p[x] = static_cast<uint8_t>((p[x] & keep) | set);
-    }
+    const size_t width = static_cast<size_t>(c.width());
+    if (width == kScreenWidth)
+        mask_bytes(&pixels_[index(0, c.y0)], width * static_cast<size_t>(c.height()), keep, set);
+    else
+        for (int64_t y = c.y0; y <= c.y1; ++y) mask_bytes(&pixels_[index(c.x0, y)], width, keep, set);
     ++generation;
 }
 
@@ -79,19 +96,50 @@ void Screen::line(int64_t x0, int64_t y0, int64_t x1, int64_t y1, uint8_t plane,
     ++generation;
 }
 
+namespace {
+
+// What a run of glyph bits (the top bit the leftmost pixel) puts in the text plane: eight
+// pixels for each byte of bits, or, doubled across, eight pixels for each four bits.
+using EightPixels = std::array<uint8_t, 8>;
+constexpr auto kInk = [] {
+    std::array<EightPixels, 256> t{};
+    for (int bits = 0; bits < 256; ++bits)
+        for (int px = 0; px < 8; ++px) t[bits][px] = ((bits >> (7 - px)) & 1) ? kTextPlane : 0;
+    return t;
+}();
+constexpr auto kInkDoubled = [] {
+    std::array<EightPixels, 16> t{};
+    for (int bits = 0; bits < 16; ++bits)
+        for (int px = 0; px < 8; ++px) t[bits][px] = ((bits >> (3 - px / 2)) & 1) ? kTextPlane : 0;
+    return t;
+}();
+
+// The text plane of one glyph row `pixels` wide (8, 16 or 32), from its 16 bits.
+void ink_of_row(uint16_t bits, int pixels, bool doubled, uint8_t *ink) {
+    for (int at = 0; at < pixels; at += 8) {
+        const EightPixels &eight = doubled ? kInkDoubled[(bits >> (12 - at / 2)) & 0xF]
+                                           : kInk[(bits >> (8 - at)) & 0xFF];
+        std::memcpy(ink + at, eight.data(), eight.size());
+    }
+}
+
+}  // namespace
+
 // One glyph at (x, y), its pixels doubled across when scale is 2; every pixel of its cells
-// is written, so the text is opaque. Only the part on the screen is touched.
+// is written, so the text is opaque. Only the part on the screen is touched: the columns on
+// it are worked out once for the glyph, and each row's pixels come from a table.
 void Screen::glyph(int64_t x, int64_t y, SjisChar c, int scale, bool inverted) {
-    const int width = c.cells * kCellWidth;
+    const int width = c.cells * kCellWidth * scale;
+    const int64_t from = std::max<int64_t>(0, -x), to = std::min<int64_t>(width, kScreenWidth - x);
+    const bool drawn = glyph_width(c.index) != 0;
+    uint8_t ink[2 * kCellWidth * 2];
     for (int r = 0; r < kGlyphHeight; ++r) {
         if (!inside(0, y + r)) continue;
-        uint16_t bits = glyph_width(c.index) ? glyph_row(c.index, r) : 0;
-        for (int px = 0; px < width * scale; ++px) {
-            if (!inside(x + px, y + r)) continue;
-            bool ink = ((bits >> (15 - px / scale)) & 1) != 0;
-            uint8_t &p = pixels_[index(x + px, y + r)];
-            p = (ink != inverted) ? (p | kTextPlane) : (p & ~kTextPlane);
-        }
+        const uint16_t bits = drawn ? glyph_row(c.index, r) : 0;
+        ink_of_row(inverted ? static_cast<uint16_t>(~bits) : bits, width, scale == 2, ink);
+        uint8_t *row = &pixels_[index(0, y + r)];
+        for (int64_t px = from; px < to; ++px)
+            row[x + px] = static_cast<uint8_t>((row[x + px] & ~kTextPlane) | ink[px]);
     }
 }
 

@@ -79,7 +79,8 @@ private:
     static bool inside(int64_t x, int64_t y) {
         return x >= 0 && y >= 0 && x < kScreenWidth && y < kScreenHeight;
     }
-    std::array<uint8_t, kScreenWidth * kScreenHeight> pixels_;
+    // On a cache line's start, so that a fill's wide stores never straddle two lines.
+    alignas(64) std::array<uint8_t, kScreenWidth * kScreenHeight> pixels_;
 };
 
 }  // namespace tolvan
