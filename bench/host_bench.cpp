@@ -78,19 +78,25 @@ void BM_RequestReleaseServices(benchmark::State &state) {
 }
 BENCHMARK(BM_RequestReleaseServices);
 
-// One dot entry of 512 execute presses at distinct positions, through the seam's queue.
+// Execute presses at the 512 positions the baseline plots, in turn, for ever: a source that
+// costs next to nothing, so that no pause of the timer is needed between dot entries.
+struct PressesSource : tolvan::PointerSource {
+    int next_dot = 0;
+    bool next(tolvan::Host &, tolvan::PointerReport &report) override {
+        report = {next_dot, 40 + next_dot % 400, KEY_EXECUTE};
+        next_dot = (next_dot + 1) % 512;
+        return true;
+    }
+};
+
+// One dot entry of 512 execute presses at distinct positions.
 void BM_EnterDots512(benchmark::State &state) {
     tolvan::Host host{tolvan::Options{}, tolvan::host_services()};
-    tolvan::QueueSource source;
+    PressesSource source;
     host.set_source(&source);
     host.set_started(true);
     tolvan::install_host(&host);
-    for (auto _ : state) {
-        state.PauseTiming();
-        for (int i = 0; i < 512; ++i) source.reports.push_back({i, 40 + i % 400, KEY_EXECUTE});
-        state.ResumeTiming();
-        enter_dots();
-    }
+    for (auto _ : state) enter_dots();
     tolvan::install_host(nullptr);
     state.SetItemsProcessed(state.iterations() * 512);
 }

@@ -277,15 +277,9 @@ void Host::record(Call &&call) {
 
 // ---- Pointer -----------------------------------------------------------------------------
 
-PointerReport Host::next_report() {
-    PointerReport r = pointer_;
-    compose_frame(); // what the operator looks at while the module waits
-    if (!source_ || !source_->next(*this, r))
-        stop(kExitRanOut, "the script ran out after " + counted(reports_, "pointer report") +
-                              " while the module waits for the pointer");
-    ++reports_;
-    pointer_ = r;
-    return r;
+void Host::run_out() {
+    stop(kExitRanOut, "the script ran out after " + counted(reports_, "pointer report") +
+                          " while the module waits for the pointer");
 }
 
 // ---- Ending ------------------------------------------------------------------------------

@@ -135,8 +135,17 @@ public:
     // ---- Pointer -------------------------------------------------------------------------
     void set_source(PointerSource *source) { source_ = source; }
     PointerSource *source() const { return source_; }
-    // The next report; stops the run (status kRanOut) when the source has none.
-    PointerReport next_report();
+    // The next report; stops the run (status kRanOut) when the source has none. Before it,
+    // the frame the operator looks at while the module waits is brought up to date.
+    PointerReport next_report() {
+        PointerReport r = pointer_;
+        compose_frame();
+        if (!source_ || !source_->next(*this, r)) [[unlikely]]
+            run_out();
+        ++reports_;
+        pointer_ = r;
+        return r;
+    }
     const PointerReport &pointer() const { return pointer_; } // the last report taken
     void set_pointer(const PointerReport &at) { pointer_ = at; } // before the first report
     uint64_t reports() const { return reports_; }             // reports taken so far
@@ -195,6 +204,9 @@ private:
     void record_entry(const char *entry, const char *name, std::vector<TraceValue> args,
                       int32_t result);
     void record(Call &&call);
+    // Stops the run when the pointer's source has no report left (apart from next_report, so
+    // that taking a report builds no text).
+    [[noreturn, gnu::noinline]] void run_out();
     void write_leak_report();
     void end_run();
 

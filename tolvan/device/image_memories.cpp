@@ -69,7 +69,7 @@ bool Images::show_binary(int32_t n) {
 
 // The planes are rewritten only when the selection or a shown memory's pixels changed since
 // the last time, so the module's own fills of planes 0..5 stay until the image changes.
-void Images::compose(Screen &screen) {
+void Images::compose_changed(Screen &screen) {
     const uint8_t *g = gray(shown_gray_), *b = binary(shown_binary_);
     auto unchanged = [this](const uint8_t *now, bool handed_out, const Memory &last) {
         if (!now || !handed_out) return true; // nothing shown, or nothing can have written it

@@ -58,7 +58,9 @@ public:
     bool show_binary(int32_t n);
     int shown_gray() const { return shown_gray_; }
     int shown_binary() const { return shown_binary_; }
-    void compose(Screen &screen);
+    void compose(Screen &screen) {
+        if (selection_changed_ || shown_may_have_changed()) compose_changed(screen);
+    }
 
     // "gray memory 3" for an address inside a present memory, else empty (for the trace).
     std::string name_of(const void *address) const;
@@ -75,6 +77,12 @@ public:
 private:
     using Memory = std::vector<uint8_t>; // empty: not present
     static uint8_t *pixels(std::array<Memory, kImageMemories> &kind, int32_t n);
+    // Whether the module holds the address of a shown memory, so may have written it.
+    bool shown_may_have_changed() const {
+        return (shown_gray_ >= 0 && gray_out_[shown_gray_]) ||
+               (shown_binary_ >= 0 && binary_out_[shown_binary_]);
+    }
+    void compose_changed(Screen &screen);
     int width_, height_;
     std::array<Memory, kImageMemories> gray_, binary_;
     std::array<bool, kImageMemories> gray_out_{}, binary_out_{}; // address given to the module

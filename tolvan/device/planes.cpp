@@ -46,13 +46,6 @@ void Screen::fill(Rect r, uint8_t mask, uint8_t value) {
     ++generation;
 }
 
-void Screen::plot(int x, int y, uint8_t plane, bool on) {
-    if (!inside(x, y)) return;
-    uint8_t &p = pixels_[index(x, y)];
-    p = on ? (p | plane) : (p & static_cast<uint8_t>(~plane));
-    ++generation;
-}
-
 // Bresenham over the whole line, each pixel clipped. Coordinates are the module's 32-bit
 // values (plus a widget's size); a line reaching far off the screen is first cut to a box
 // around it, so the walk stays short and the arithmetic exact.
@@ -114,32 +107,46 @@ constexpr auto kInkDoubled = [] {
     return t;
 }();
 
-// The text plane of one glyph row `pixels` wide (8, 16 or 32), from its 16 bits.
-void ink_of_row(uint16_t bits, int pixels, bool doubled, uint8_t *ink) {
-    for (int at = 0; at < pixels; at += 8) {
-        const EightPixels &eight = doubled ? kInkDoubled[(bits >> (12 - at / 2)) & 0xF]
-                                           : kInk[(bits >> (8 - at)) & 0xFF];
-        std::memcpy(ink + at, eight.data(), eight.size());
-    }
+// The eight pixels of a glyph row from pixel `at` (a multiple of 8) on, from its 16 bits.
+const EightPixels &eight_of(uint16_t bits, int64_t at, bool doubled) {
+    return doubled ? kInkDoubled[(bits >> (12 - at / 2)) & 0xF] : kInk[(bits >> (8 - at)) & 0xFF];
+}
+
+// Eight pixels of the screen take the text plane of eight glyph pixels, in one step.
+void put_eight(uint8_t *pixels, const EightPixels &ink) {
+    constexpr uint64_t kOtherPlanes = 0x7F7F7F7F7F7F7F7Full; // every byte but the text plane
+    uint64_t now, eight;
+    std::memcpy(&now, pixels, sizeof now);
+    std::memcpy(&eight, ink.data(), sizeof eight);
+    now = (now & kOtherPlanes) | eight;
+    std::memcpy(pixels, &now, sizeof now);
 }
 
 }  // namespace
 
 // One glyph at (x, y), its pixels doubled across when scale is 2; every pixel of its cells
 // is written, so the text is opaque. Only the part on the screen is touched: the columns on
-// it are worked out once for the glyph, and each row's pixels come from a table.
+// it are worked out once for the glyph. A glyph wholly on the screen takes eight pixels a step
+// from a table; one cut at an edge, a pixel at a time.
 void Screen::glyph(int64_t x, int64_t y, SjisChar c, int scale, bool inverted) {
-    const int width = c.cells * kCellWidth * scale;
-    const int64_t from = std::max<int64_t>(0, -x), to = std::min<int64_t>(width, kScreenWidth - x);
-    const bool drawn = glyph_width(c.index) != 0;
-    uint8_t ink[2 * kCellWidth * 2];
+    const int64_t width = int64_t(c.cells) * kCellWidth * scale;
+    const int64_t from = std::max<int64_t>(0, -x);
+    const int64_t to = std::min<int64_t>(width, kScreenWidth - x);
+    if (from >= to) return;
+    const bool drawn = glyph_width(c.index) != 0, doubled = scale == 2;
     for (int r = 0; r < kGlyphHeight; ++r) {
         if (!inside(0, y + r)) continue;
         const uint16_t bits = drawn ? glyph_row(c.index, r) : 0;
-        ink_of_row(inverted ? static_cast<uint16_t>(~bits) : bits, width, scale == 2, ink);
-        uint8_t *row = &pixels_[index(0, y + r)];
-        for (int64_t px = from; px < to; ++px)
-            row[x + px] = static_cast<uint8_t>((row[x + px] & ~kTextPlane) | ink[px]);
+        const uint16_t shown = inverted ? static_cast<uint16_t>(~bits) : bits;
+        uint8_t *row = &pixels_[index(x + from, y + r)]; // the glyph's pixel `from`
+        if (from == 0 && to == width) {
+            for (int64_t at = 0; at < width; at += 8) put_eight(row + at, eight_of(shown, at, doubled));
+            continue;
+        }
+        for (int64_t px = from; px < to; ++px) {
+            const uint8_t ink = eight_of(shown, px & ~int64_t{7}, doubled)[px & 7];
+            row[px - from] = static_cast<uint8_t>((row[px - from] & ~kTextPlane) | ink);
+        }
     }
 }
 

@@ -48,7 +48,12 @@ public:
     // pixel = (pixel & ~mask) | (value & mask) over the rectangle (corners in any order).
     void fill(Rect r, uint8_t mask, uint8_t value);
     // Set (on) or clear one plane bit at a pixel, or along a line between two points.
-    void plot(int x, int y, uint8_t plane, bool on);
+    void plot(int x, int y, uint8_t plane, bool on) {
+        if (!inside(x, y)) return;
+        uint8_t &p = pixels_[index(x, y)];
+        p = on ? (p | plane) : (p & static_cast<uint8_t>(~plane));
+        ++generation;
+    }
     void line(int64_t x0, int64_t y0, int64_t x1, int64_t y1, uint8_t plane, bool on);
     // A Shift-JIS text in the text plane, opaque: every pixel of its cells is set or cleared.
     // cell_width 8 or 16 (each glyph pixel is then doubled across). Inverted draws the cells
