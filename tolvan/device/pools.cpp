@@ -16,8 +16,7 @@ unsigned shift_for(size_t slots) {
 }  // namespace
 
 Pools::Pools()
-    : slots_(kFirstSlots), numbers_(kFirstSlots), mask_(kFirstSlots - 1),
-      shift_(shift_for(kFirstSlots)),
+    : slots_(kFirstSlots), mask_(kFirstSlots - 1), shift_(shift_for(kFirstSlots)),
       next_check_(kNever) {}
 
 // Small blocks, held or kept, go with their chunks; only the C library's own are freed alone.
@@ -44,12 +43,15 @@ bool Pools::fails_now() {
 }
 
 void *Pools::allocate_counted(int pool, int64_t bytes) {
-    if (requests_ >= next_check_ && fails_now()) return nullptr;
-    if (void *p = reuse(pool, bytes)) return p;
-    if (bytes < 0 || bytes > std::numeric_limits<uint32_t>::max()) return nullptr;
-    void *p = take(size_t(bytes));
-    if (!p) return nullptr;
-    record(reinterpret_cast<uintptr_t>(p), uint32_t(bytes), pool);
+    void *p = nullptr;
+    if (requests_ < next_check_ || !fails_now()) {
+        p = reuse(pool, bytes);
+        if (!p && bytes >= 0 && bytes <= std::numeric_limits<uint32_t>::max()) {
+            p = take(size_t(bytes));
+            if (p) record(reinterpret_cast<uintptr_t>(p), uint32_t(bytes), pool);
+        }
+    }
+    if (!p) ++refused_;
     return p;
 }
 
@@ -75,12 +77,12 @@ void *Pools::cut(size_t bytes) {
 }
 
 Pools::Block Pools::block_of(size_t slot) const {
-    return {slots_[slot].pool, slots_[slot].bytes, numbers_[slot]};
+    return {slots_[slot].pool, slots_[slot].bytes, slots_[slot].number};
 }
 
 std::string Pools::refusal(const void *address) const {
     const size_t i = slot_of(reinterpret_cast<uintptr_t>(address));
-    const std::string block = "block " + std::to_string(numbers_[i]);
+    const std::string block = "block " + std::to_string(slots_[i].number);
     if (!address) return "a null address";
     if (!slots_[i].address) return "an address the host never gave";
     if (!slots_[i].pool) return block + ", released already";
@@ -95,9 +97,13 @@ const Pools::Block *Pools::find(const void *address) const {
     return &found_;
 }
 
+size_t Pools::held() const {
+    return size_t(std::count_if(slots_.begin(), slots_.end(),
+                                [](const Slot &s) { return s.pool != 0; }));
+}
+
 std::vector<Pools::Block> Pools::held_blocks() const {
     std::vector<Block> out;
-    out.reserve(held_);
     for (size_t i = 0; i < slots_.size(); ++i)
         if (slots_[i].pool) out.push_back(block_of(i));
     std::sort(out.begin(), out.end(),
@@ -113,25 +119,17 @@ void Pools::record(uintptr_t address, uint32_t bytes, int pool) {
     if (2 * (used_ + 1) > slots_.size()) grow();
     const size_t i = slot_of(address);
     if (!slots_[i].address) ++used_;
-    slots_[i] = Slot{address, bytes, pool};
-    numbers_[i] = ++given_;
-    ++held_;
+    slots_[i] = Slot{address, requests_ - refused_, bytes, pool};
 }
 
 // Twice the slots; every entry moves, so every kept block learns its entry's new place.
 void Pools::grow() {
     std::vector<Slot> old(slots_.size() * 2);
-    std::vector<uint64_t> old_numbers(old.size());
     old.swap(slots_);
-    old_numbers.swap(numbers_);
     mask_ = slots_.size() - 1;
     shift_ = shift_for(slots_.size());
-    for (size_t i = 0; i < old.size(); ++i)
-        if (old[i].address) {
-            const size_t at = slot_of(old[i].address);
-            slots_[at] = old[i];
-            numbers_[at] = old_numbers[i];
-        }
+    for (const Slot &s : old)
+        if (s.address) slots_[slot_of(s.address)] = s;
     for (Kept *k : kept_)
         for (; k; k = k->next) k->slot = slot_of(reinterpret_cast<uintptr_t>(k));
 }

@@ -67,7 +67,7 @@ public:
     void fail_from(uint64_t nth, bool and_after);
     uint64_t requests() const { return requests_; }
 
-    size_t held() const { return held_; }
+    size_t held() const; // counted on asking: a request and a release keep no count of it
     // The block that starts at `address`, or null; valid until the next call of find.
     const Block *find(const void *address) const;
     // Every block still held, in the order the host gave them.
@@ -89,10 +89,10 @@ private:
     static size_t size_class(size_t bytes) { return (bytes + kClassStep - 1) / kClassStep; }
 
     // One entry per address the host gave: held, or released and not given again (so that a
-    // second release can be told from an address the host never gave). Its block's number is
-    // in numbers_ at the same index, apart, so that a release reads 16 bytes of the table.
+    // second release can be told from an address the host never gave).
     struct Slot {
         uintptr_t address = 0;  // 0: empty
+        uint64_t number = 0;
         uint32_t bytes = 0;
         int32_t pool = 0;       // 0 while the address is released
     };
@@ -133,15 +133,16 @@ private:
     void *cut(size_t bytes);
 
     std::vector<Slot> slots_;          // power-of-two size, at most half full
-    std::vector<uint64_t> numbers_;    // the number of each slot's block
     size_t mask_ = 0;                  // slots_.size() - 1
     unsigned shift_ = 0;               // the bits of a hash that do not index slots_
     std::array<Kept *, kClasses> kept_{}; // the released blocks of each size class
     mutable Block found_;              // what find gives
     std::vector<void *> chunks_;       // where small blocks are cut from, the last one first
     char *cut_at_ = nullptr, *cut_end_ = nullptr; // what is left of the last chunk
-    size_t held_ = 0, used_ = 0;       // slots held; slots held or released
-    uint64_t requests_ = 0, given_ = 0;
+    size_t used_ = 0;                  // slots held or released
+    // Requests so far, and those that gave no block: the number of a block given is the one
+    // count less the other.
+    uint64_t requests_ = 0, refused_ = 0;
     uint64_t fail_at_ = 0;             // the request to fail (0: none)
     uint64_t next_check_;              // the first request that must look at fail_at_
     bool fail_after_ = false;
@@ -165,11 +166,8 @@ inline void *Pools::reuse(int pool, int64_t bytes) {
     Kept *k = list;
     if (!k) return nullptr;
     list = k->next;
-    Slot &s = slots_[k->slot];
-    s.bytes = static_cast<uint32_t>(bytes);
-    s.pool = pool;
-    numbers_[k->slot] = ++given_;
-    ++held_;
+    slots_[k->slot] = Slot{reinterpret_cast<uintptr_t>(k), requests_ - refused_,
+                           static_cast<uint32_t>(bytes), pool};
     return k;
 }
 
@@ -179,7 +177,6 @@ inline bool Pools::release(int pool, void *address) {
     Slot &s = slots_[i];
     if (!a || s.address != a || s.pool != pool) return false;
     s.pool = 0;  // the entry stays, so a second release is recognised
-    --held_;
     if (kExactBlocks || s.bytes > kLargestKept) {
         std::free(address);
     } else {
