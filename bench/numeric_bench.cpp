@@ -90,7 +90,9 @@ BENCHMARK(BM_SameLineCallsAlone);
 [[gnu::noinline]] void *pools_request(tolvan::Pools &pools, int64_t bytes) {
     return pools.allocate(1, bytes);
 }
-[[gnu::noinline]] void pools_release(tolvan::Pools &pools, void *p) { pools.release(1, p); }
+[[gnu::noinline]] void pools_release(tolvan::Pools &pools, void *p) {
+    pools.release(1, p, nullptr);
+}
 
 void BM_PoolsRequestRelease(benchmark::State &state) {
     tolvan::Pools pools;

@@ -42,7 +42,8 @@ void Screen::fill(Rect r, uint8_t mask, uint8_t value) {
     if (width == kScreenWidth)
         mask_bytes(&pixels_[index(0, c.y0)], width * static_cast<size_t>(c.height()), keep, set);
     else
-        for (int64_t y = c.y0; y <= c.y1; ++y) mask_bytes(&pixels_[index(c.x0, y)], width, keep, set);
+        for (int64_t y = c.y0; y <= c.y1; ++y)
+            mask_bytes(&pixels_[index(c.x0, y)], width, keep, set);
     ++generation;
 }
 
@@ -140,7 +141,8 @@ void Screen::glyph(int64_t x, int64_t y, SjisChar c, int scale, bool inverted) {
         const uint16_t shown = inverted ? static_cast<uint16_t>(~bits) : bits;
         uint8_t *row = &pixels_[index(x + from, y + r)]; // the glyph's pixel `from`
         if (from == 0 && to == width) {
-            for (int64_t at = 0; at < width; at += 8) put_eight(row + at, eight_of(shown, at, doubled));
+            for (int64_t at = 0; at < width; at += 8)
+                put_eight(row + at, eight_of(shown, at, doubled));
             continue;
         }
         for (int64_t px = from; px < to; ++px) {
