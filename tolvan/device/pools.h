@@ -110,8 +110,12 @@ private:
 
     // The slot holding `address`, or the empty slot where it would go: multiplicative
     // hashing (the top bits of the address times the golden ratio), then linear probing.
+    // The common case, the address in its home slot, goes straight through.
     size_t slot_of(uintptr_t address) const {
-        size_t i = static_cast<size_t>(((address >> 3) * kGolden) >> shift_);
+        const size_t home = static_cast<size_t>(((address >> 3) * kGolden) >> shift_);
+        if (slots_[home].address == address) [[likely]]
+            return home;
+        size_t i = home;
         while (slots_[i].address && slots_[i].address != address) i = (i + 1) & mask_;
         return i;
     }
@@ -175,7 +179,8 @@ inline bool Pools::release(int pool, void *address) {
     const uintptr_t a = reinterpret_cast<uintptr_t>(address);
     const size_t i = slot_of(a);
     Slot &s = slots_[i];
-    if (!a || s.address != a || s.pool != pool) return false;
+    if (!a || s.address != a || s.pool != pool) [[unlikely]]
+        return false;
     s.pool = 0;  // the entry stays, so a second release is recognised
     if (kExactBlocks || s.bytes > kLargestKept) {
         std::free(address);
