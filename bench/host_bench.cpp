@@ -4,15 +4,14 @@
 // same dots and the one fill that closes it.
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
 #include "app/app.h"
 #include "host/host.h"
 #include "host/service_call.h"
-#include "tolvan/services/services.h"
 #include "tolvan/frontends/script_player.h"
-#include "tolvan/seam/test_host.h"
 #include "tolvan/services/services.h"
 
 namespace {
@@ -81,10 +80,14 @@ BENCHMARK(BM_RequestReleaseServices);
 // Execute presses at the 512 positions the baseline plots, in turn, for ever: a source that
 // costs next to nothing, so that no pause of the timer is needed between dot entries.
 struct PressesSource : tolvan::PointerSource {
-    int next_dot = 0;
+    std::array<tolvan::PointerReport, 512> presses;
+    size_t at = 0;
+    PressesSource() {
+        for (int i = 0; i < 512; ++i) presses[i] = {i, 40 + i % 400, KEY_EXECUTE};
+    }
     bool next(tolvan::Host &, tolvan::PointerReport &report) override {
-        report = {next_dot, 40 + next_dot % 400, KEY_EXECUTE};
-        next_dot = (next_dot + 1) % 512;
+        report = presses[at];
+        at = (at + 1) % presses.size();
         return true;
     }
 };

@@ -134,10 +134,11 @@ void Screen::glyph(int64_t x, int64_t y, SjisChar c, int scale, bool inverted) {
     const int64_t from = std::max<int64_t>(0, -x);
     const int64_t to = std::min<int64_t>(width, kScreenWidth - x);
     if (from >= to) return;
-    const bool drawn = glyph_width(c.index) != 0, doubled = scale == 2;
+    const uint16_t *rows = glyph_width(c.index) ? glyph_rows(c.index) : nullptr;
+    const bool doubled = scale == 2;
     for (int r = 0; r < kGlyphHeight; ++r) {
         if (!inside(0, y + r)) continue;
-        const uint16_t bits = drawn ? glyph_row(c.index, r) : 0;
+        const uint16_t bits = rows ? rows[r] : 0;
         const uint16_t shown = inverted ? static_cast<uint16_t>(~bits) : bits;
         uint8_t *row = &pixels_[index(x + from, y + r)]; // the glyph's pixel `from`
         if (from == 0 && to == width) {

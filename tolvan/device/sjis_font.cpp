@@ -42,7 +42,7 @@ SjisChar next_char(std::string_view text) {
     return {1, 1, lead};
 }
 
-uint16_t glyph_row(int index, int r) { return font::kRows[index][r]; }
+const uint16_t *glyph_rows(int index) { return font::kRows[index]; }
 int glyph_width(int index) { return font::kWidth[index]; }
 
 std::string sjis_to_utf8(std::string_view text) {
