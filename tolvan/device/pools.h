@@ -175,11 +175,12 @@ inline void *Pools::reuse(int pool, int64_t bytes) {
     return k;
 }
 
+// A null address finds an empty slot, whose pool is 0: refused like any address not held.
 inline bool Pools::release(int pool, void *address) {
     const uintptr_t a = reinterpret_cast<uintptr_t>(address);
     const size_t i = slot_of(a);
     Slot &s = slots_[i];
-    if (!a || s.address != a || s.pool != pool) [[unlikely]]
+    if (s.address != a || s.pool != pool) [[unlikely]]
         return false;
     s.pool = 0;  // the entry stays, so a second release is recognised
     if (kExactBlocks || s.bytes > kLargestKept) {
