@@ -17,8 +17,7 @@ typedef struct LabelPair {
     const char *text[2];
 } LabelPair;
 
-extern const LabelPair LABEL_HELP, LABEL_QUIT, LABEL_SETDOTS, LABEL_EXEC, LABEL_PROC3,
-    LABEL_PROC4;
+extern const LabelPair LABEL_HELP, LABEL_QUIT, LABEL_SETDOTS, LABEL_EXEC, LABEL_PROC3, LABEL_PROC4;
 
 /* The text of a pair for a language code; any code but 1 (Japanese) gives the English. */
 const char *label_text(const LabelPair *pair, int32_t language);
@@ -54,10 +53,9 @@ void menu_bar4(const char *l1, const char *l2, const char *l3, const char *l4);
 void menu_bar8(const char *l1, const char *l2, const char *l3, const char *l4, const char *l5,
                const char *l6, const char *l7, const char *l8);
 void menu_bar12(const char *l1, const char *l2, const char *l3, const char *l4, const char *l5,
-                const char *l6, const char *l7, const char *l8, const char *l9,
-                const char *l10, const char *l11, const char *l12);
-void button_row5(const char *l1, const char *l2, const char *l3, const char *l4,
-                 const char *l5);
+                const char *l6, const char *l7, const char *l8, const char *l9, const char *l10,
+                const char *l11, const char *l12);
+void button_row5(const char *l1, const char *l2, const char *l3, const char *l4, const char *l5);
 void show_help(void);
 
 /* SET DOTS: collects 3 to 512 dots into app_dots. */

@@ -11,11 +11,13 @@ namespace {
 constexpr int32_t MIN_DOTS = 3;
 constexpr int32_t TEXT_PLANE = 128;
 
-}  // namespace
+} // namespace
 
 extern "C" void enter_dots(void) {
-    Lib_puttext(5, 29, "\216\300\215s\203L\201[      \201F\220\335\222\350"); // 実行キー      ：設定
-    Lib_puttext(5, 30, "\203L\203\203\203\223\203Z\203\213\203L\201[\201F\217I\227\271"); // キャンセルキー：終了
+    Lib_puttext(5, 29, "\216\300\215s\203L\201[      \201F\220\335\222\350"); // 実行キー ：設定
+    Lib_puttext(
+        5, 30,
+        "\203L\203\203\203\223\203Z\203\213\203L\201[\201F\217I\227\271"); // キャンセルキー：終了
     app_dots.count = 0;
     zk::CursorAt last = {255, 239};
     for (;;) {

@@ -21,7 +21,7 @@ void plot_and_copy_dots() {
     }
 }
 
-}  // namespace
+} // namespace
 
 extern "C" void fit_and_display(void) {
     Lib_cursoroff();

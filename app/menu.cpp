@@ -57,7 +57,7 @@ void run_action(Button button, Point press) {
     draw_menu();
 }
 
-}  // namespace
+} // namespace
 
 extern "C" {
 
@@ -73,14 +73,13 @@ void menu_bar8(const char *l1, const char *l2, const char *l3, const char *l4, c
 }
 
 void menu_bar12(const char *l1, const char *l2, const char *l3, const char *l4, const char *l5,
-                const char *l6, const char *l7, const char *l8, const char *l9,
-                const char *l10, const char *l11, const char *l12) {
+                const char *l6, const char *l7, const char *l8, const char *l9, const char *l10,
+                const char *l11, const char *l12) {
     const char *labels[] = {l1, l2, l3, l4, l5, l6, l7, l8, l9, l10, l11, l12};
     draw_slots(labels, 12);
 }
 
-void button_row5(const char *l1, const char *l2, const char *l3, const char *l4,
-                 const char *l5) {
+void button_row5(const char *l1, const char *l2, const char *l3, const char *l4, const char *l5) {
     const char *labels[] = {l1, l2, l3, l4, l5};
     for (int i = 0; i < 5; ++i)
         if (labels[i]) Lib_drawlabel(i * 100, 0, labels[i], LABEL_BUTTON);
@@ -94,25 +93,27 @@ void draw_menu(void) {
 
 void show_help(void) {
     // 【機能概要】, six blanks, six ideographic blanks, three blanks and the name: 41 bytes.
-    Lib_puttext(10, 8, "\201y\213@\224\\\212T\227v\201z      "
-                       "\201@\201@\201@\201@\201@\201@   ZENTHRAK");
+    Lib_puttext(10, 8,
+                "\201y\213@\224\\\212T\227v\201z      "
+                "\201@\201@\201@\201@\201@\201@   ZENTHRAK");
     // ＜放物線近似 サンプル＞
-    Lib_puttext(11, 10, "\201\203\225\372\225\250\220\374\213\337\216\227 "
-                        "\203T\203\223\203v\203\213\201\204");
+    Lib_puttext(11, 10,
+                "\201\203\225\372\225\250\220\374\213\337\216\227 "
+                "\203T\203\223\203v\203\213\201\204");
     // ３～５１２個のドット設定の後、最小自乗法２次曲線
-    Lib_puttext(11, 12, "\202R\201`\202T\202P\202Q\214\302\202\314\203h\203b\203g\220\335"
-                        "\222\350\202\314\214\343\201A\215\305\217\254\216\251\217\346\226@"
-                        "\202Q\216\237\213\310\220\374");
+    Lib_puttext(11, 12,
+                "\202R\201`\202T\202P\202Q\214\302\202\314\203h\203b\203g\220\335"
+                "\222\350\202\314\214\343\201A\215\305\217\254\216\251\217\346\226@"
+                "\202Q\216\237\213\310\220\374");
     // 近似を行い求めた放物線を表示します。
-    Lib_puttext(11, 14, "\213\337\216\227\202\360\215s\202\242\213\201\202\337\202\275\225"
-                        "\372\225\250\220\374\202\360\225\\\216\246\202\265\202\334\202\267"
-                        "\201B");
+    Lib_puttext(11, 14,
+                "\213\337\216\227\202\360\215s\202\242\213\201\202\337\202\275\225"
+                "\372\225\250\220\374\202\360\225\\\216\246\202\265\202\334\202\267"
+                "\201B");
 }
 
 // Beside app_main, so that it is linked wherever the application is.
-const char *app_description(void) {
-    return "the parabola-fit application";
-}
+const char *app_description(void) { return "the parabola-fit application"; }
 
 // The loop sets no status of its own; a normal end after QUIT is reported as 0.
 int32_t app_main(void) {
@@ -130,4 +131,4 @@ int32_t app_main(void) {
     }
 }
 
-}  // extern "C"
+} // extern "C"

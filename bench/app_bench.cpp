@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "app/app.h"
-#include "tolvan/services/services.h"
 #include "tolvan/core/host_system.h"
 #include "tolvan/frontends/script_player.h"
 #include "tolvan/services/services.h"
@@ -49,6 +48,6 @@ void BM_RunWithExec(benchmark::State &state) { whole_run(state, true); }
 BENCHMARK(BM_RunWithoutExec)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RunWithExec)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+} // namespace
 
 BENCHMARK_MAIN();

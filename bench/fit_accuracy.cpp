@@ -105,8 +105,8 @@ struct Tally {
     long rows = 0, rows_identical = 0, curves_identical = 0;
     double worst = 0, worst_pixels = 0;
     int worst_count = 0;
-    double whole_off = 0;          // largest |Y(x) − n| for an exact whole value n ≠ 0
-    double other_near = INFINITY;  // smallest distance of another exact value to a whole one
+    double whole_off = 0;         // largest |Y(x) − n| for an exact whole value n ≠ 0
+    double other_near = INFINITY; // smallest distance of another exact value to a whole one
 };
 
 // Where the drawn value lies against the exact one at x, in units of ε·(|a|x² + |b||x| + |c|).
@@ -141,7 +141,7 @@ void study(Tally &t, const std::vector<Dot> &dots, tolvan::TestHost &host) {
         return;
     }
     for (auto [got, num] : {std::pair{a, f.da}, {b, f.db}, {c, f.dc}}) {
-        if (num == 0) continue;  // a zero coefficient shows in the curve's error instead
+        if (num == 0) continue; // a zero coefficient shows in the curve's error instead
         double e = relative_error(got, num, f.d);
         if (e > t.worst) t.worst = e, t.worst_count = int(dots.size());
     }
@@ -174,14 +174,14 @@ void report(const Tally &t) {
                 t.whole_off, t.other_near);
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char **argv) {
     long sets = argc > 1 ? std::atol(argv[1]) : 4000;
     std::mt19937_64 random(argc > 2 ? std::strtoull(argv[2], nullptr, 10) : 20261222);
     auto uniform = [&](int lo, int hi) { return lo + int(random() % uint64_t(hi - lo + 1)); };
     tolvan::TestHost host;
-    host.host().set_call_observer(nullptr);  // nothing recorded: only the line calls are read
+    host.host().set_call_observer(nullptr); // nothing recorded: only the line calls are read
 
     Tally scattered{"scattered dots"};
     for (long s = 0; s < sets; ++s) {

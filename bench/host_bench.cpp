@@ -133,6 +133,6 @@ void BM_WholeScreenFill(benchmark::State &state) {
 }
 BENCHMARK(BM_WholeScreenFill)->Unit(benchmark::kMicrosecond);
 
-}  // namespace
+} // namespace
 
 BENCHMARK_MAIN();

@@ -7,9 +7,9 @@
 #include <cstring>
 #include <vector>
 
-#include "tolvan/services/services.h"
-#include "tolvan/core/host_system.h"
 #include "image/image.h"
+#include "tolvan/core/host_system.h"
+#include "tolvan/services/services.h"
 
 namespace {
 
@@ -49,7 +49,7 @@ BENCHMARK(BM_ClearGrayBits);
 
 // The same loop as the routine's, compiled as -O2 would: not vectorised.
 __attribute__((optimize("O2"), noipa)) void and_words_o2(unsigned char *p, int32_t words,
-                                                            uint32_t keep) {
+                                                         uint32_t keep) {
     for (int32_t i = 0; i < words; ++i) {
         uint32_t word;
         std::memcpy(&word, p + 4 * static_cast<size_t>(i), sizeof word);
@@ -68,6 +68,6 @@ void BM_WordLoopAtO2(benchmark::State &state) {
 }
 BENCHMARK(BM_WordLoopAtO2);
 
-}  // namespace
+} // namespace
 
 BENCHMARK_MAIN();

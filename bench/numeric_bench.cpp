@@ -139,6 +139,6 @@ void BM_MallocFitPattern(benchmark::State &state) {
 }
 BENCHMARK(BM_MallocFitPattern);
 
-}  // namespace
+} // namespace
 
 BENCHMARK_MAIN();

@@ -40,30 +40,30 @@ struct Inputs {
 #define FIXED "%f %.2f", in.d, -in.d
 #define EXPONENT "%e %.3E", in.d, in.d * 1e-9
 
-#define PAIR(name, ARGS)                                                          \
-    void name##_engine(benchmark::State &state) {                                 \
-        Inputs in;                                                                \
-        for (auto _ : state) {                                                    \
-            keep(Lib_printbuf(buffer, ARGS));                                     \
-            in.next();                                                            \
-        }                                                                         \
-    }                                                                             \
-    void name##_snprintf(benchmark::State &state) {                               \
-        Inputs in;                                                                \
-        for (auto _ : state) {                                                    \
-            keep(std::snprintf(buffer, sizeof buffer, ARGS));                     \
-            in.next();                                                            \
-        }                                                                         \
-    }                                                                             \
-    void name##_stb(benchmark::State &state) {                                    \
-        Inputs in;                                                                \
-        for (auto _ : state) {                                                    \
-            keep(stbsp_snprintf(buffer, sizeof buffer, ARGS));                    \
-            in.next();                                                            \
-        }                                                                         \
-    }                                                                             \
-    BENCHMARK(name##_snprintf);                                                   \
-    BENCHMARK(name##_stb);                                                        \
+#define PAIR(name, ARGS)                                                                           \
+    void name##_engine(benchmark::State &state) {                                                  \
+        Inputs in;                                                                                 \
+        for (auto _ : state) {                                                                     \
+            keep(Lib_printbuf(buffer, ARGS));                                                      \
+            in.next();                                                                             \
+        }                                                                                          \
+    }                                                                                              \
+    void name##_snprintf(benchmark::State &state) {                                                \
+        Inputs in;                                                                                 \
+        for (auto _ : state) {                                                                     \
+            keep(std::snprintf(buffer, sizeof buffer, ARGS));                                      \
+            in.next();                                                                             \
+        }                                                                                          \
+    }                                                                                              \
+    void name##_stb(benchmark::State &state) {                                                     \
+        Inputs in;                                                                                 \
+        for (auto _ : state) {                                                                     \
+            keep(stbsp_snprintf(buffer, sizeof buffer, ARGS));                                     \
+            in.next();                                                                             \
+        }                                                                                          \
+    }                                                                                              \
+    BENCHMARK(name##_snprintf);                                                                    \
+    BENCHMARK(name##_stb);                                                                         \
     BENCHMARK(name##_engine);
 
 PAIR(Integers, INTEGERS)
@@ -71,6 +71,6 @@ PAIR(Strings, STRINGS)
 PAIR(Fixed, FIXED)
 PAIR(Exponent, EXPONENT)
 
-}  // namespace
+} // namespace
 
 BENCHMARK_MAIN();

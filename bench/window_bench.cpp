@@ -1,6 +1,6 @@
 // The window as the X server sees it: what it costs resting at the menu (processor time,
-// wake-ups, the reports its trace shows), and the time from a pointer movement to the presented frame that
-// shows the moved cursor. Runs zenthrak on a private Xvfb (the one built beside this
+// wake-ups, the reports its trace shows), and the time from a pointer movement to the presented
+// frame that shows the moved cursor. Runs zenthrak on a private Xvfb (the one built beside this
 // benchmark, or the program $ZENTHRAK names, to measure another build the same way); the
 // baseline is the X round trip the measurement itself needs to look at the window (one 1 × 1
 // image read).
@@ -236,7 +236,9 @@ void BM_PointerMoveToPresentedFrame(benchmark::State &state) {
     state.counters["worst_ms"] = worst;
     state.counters["frame_ms"] = kFrameMs;
 }
-BENCHMARK(BM_PointerMoveToPresentedFrame)->Iterations(100)->UseManualTime()
+BENCHMARK(BM_PointerMoveToPresentedFrame)
+    ->Iterations(100)
+    ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
 // Baseline: one look at the window, the floor under the latency measured above.
@@ -249,10 +251,12 @@ void BM_BaselineOneXRoundTrip(benchmark::State &state) {
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
     }
 }
-BENCHMARK(BM_BaselineOneXRoundTrip)->Iterations(100)->UseManualTime()
+BENCHMARK(BM_BaselineOneXRoundTrip)
+    ->Iterations(100)
+    ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
-}  // namespace
+} // namespace
 
 int main(int argc, char **argv) {
     benchmark::Initialize(&argc, argv);

@@ -65,16 +65,16 @@ Spec make_spec(Input &in) {
         s.text += "-#+0"[flag];
     }
     switch (in.byte() % 4) {
-        case 1: s.text += digits(in); break;
-        case 2: s.text += '*', ++s.stars; break;
-        case 3: s.text += digits(in) + "*", ++s.stars; break;
-        default: break;
+    case 1: s.text += digits(in); break;
+    case 2: s.text += '*', ++s.stars; break;
+    case 3: s.text += digits(in) + "*", ++s.stars; break;
+    default: break;
     }
     switch (in.byte() % 4) {
-        case 1: s.text += '.'; break;
-        case 2: s.text += "." + digits(in); break;
-        case 3: s.text += ".*", ++s.stars; break;
-        default: break;
+    case 1: s.text += '.'; break;
+    case 2: s.text += "." + digits(in); break;
+    case 3: s.text += ".*", ++s.stars; break;
+    default: break;
     }
     uint8_t size = in.byte() % 3;
     if (size) s.text += size == 1 ? 'l' : 'h';
@@ -86,7 +86,7 @@ Spec make_spec(Input &in) {
     // In plain text a '%' letter would open a specification of its own, taking an argument
     // this input did not pass.
     if (flags_broken && s.letter == '%') s.letter = 'q';
-    if (in.byte() % 16 == 0) s.letter = 0;  // the format ends inside the specification
+    if (in.byte() % 16 == 0) s.letter = 0; // the format ends inside the specification
     if (s.letter) s.text += s.letter;
     return s;
 }
@@ -117,14 +117,15 @@ void one_format(Input &in) {
     char *buffer = static_cast<char *>(std::malloc(size));
     int32_t count;
     switch (spec.letter) {
-        case 's': case 'S':
-            count = print_with(buffer, format.c_str(), in, spec.stars, text.c_str());
-            break;
-        case 'f': case 'F': case 'e': case 'E': case 'g': case 'G':
-            count = print_with(buffer, format.c_str(), in, spec.stars, in.real());
-            break;
-        default:
-            count = print_with(buffer, format.c_str(), in, spec.stars, int32_t(in.word()));
+    case 's':
+    case 'S': count = print_with(buffer, format.c_str(), in, spec.stars, text.c_str()); break;
+    case 'f':
+    case 'F':
+    case 'e':
+    case 'E':
+    case 'g':
+    case 'G': count = print_with(buffer, format.c_str(), in, spec.stars, in.real()); break;
+    default: count = print_with(buffer, format.c_str(), in, spec.stars, int32_t(in.word()));
     }
     // Every character is counted, and nothing the engine emits is a zero byte except the
     // terminator; %c of 0 emits nothing.
@@ -133,7 +134,7 @@ void one_format(Input &in) {
     std::free(buffer);
 }
 
-}  // namespace
+} // namespace
 
 // The host links the module's start-up, which wants an application; this one never runs.
 extern "C" int32_t app_main(void) { return 0; }

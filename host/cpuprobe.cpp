@@ -25,7 +25,7 @@ bool identify(unsigned leaf, unsigned regs[4]) {
 #endif
 }
 
-}  // namespace
+} // namespace
 
 extern "C" {
 
@@ -49,4 +49,4 @@ int32_t Lib_cpuvendor(void) {
     return -1;
 }
 
-}  // extern "C"
+} // extern "C"

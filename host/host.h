@@ -52,11 +52,9 @@ int32_t Lib_lineclear(int32_t x1, int32_t y1, int32_t x2, int32_t y2); /* 354 wi
 /* 356: callers pass four coordinates and -1 or 0 */
 int32_t Lib_user356(int32_t p1, int32_t p2, int32_t p3, int32_t p4, int32_t p5);
 /* 359: fills the rectangle (corners inclusive) with value in the planes of mask */
-int32_t Lib_fillrect(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t mask,
-                     int32_t value);
+int32_t Lib_fillrect(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t mask, int32_t value);
 /* 361: copies the rectangle's planes of mask into buffer */
-int32_t Lib_saverect(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t mask,
-                     void *buffer);
+int32_t Lib_saverect(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t mask, void *buffer);
 int32_t Lib_restorerect(void *buffer); /* 365: puts back a rectangle saved by 361 */
 /* 366: callers pass four coordinates and -1 */
 int32_t Lib_user366(int32_t p1, int32_t p2, int32_t p3, int32_t p4, int32_t p5);
@@ -86,9 +84,9 @@ int32_t Lib_user1020(void);           /* a new handle for the codes 1021 to 1053
 int32_t Lib_user1021(int32_t handle); /* the last call on a handle */
 /* 1022: the value field; called with (handle, 9, 9, value, 0) */
 int32_t Lib_user1022(int32_t handle, int32_t p2, int32_t p3, int32_t p4, int32_t p5);
-int32_t Lib_user1030(int32_t handle, char *text); /* the text, cut to 40 bytes in place first */
-int32_t Lib_user1040(int32_t handle); /* 0: the dialog can run (1051, then 1042) */
-int32_t Lib_user1042(int32_t handle); /* follows 1051 */
+int32_t Lib_user1030(int32_t handle, char *text);   /* the text, cut to 40 bytes in place first */
+int32_t Lib_user1040(int32_t handle);               /* 0: the dialog can run (1051, then 1042) */
+int32_t Lib_user1042(int32_t handle);               /* follows 1051 */
 int32_t Lib_user1051(int32_t handle, void *buffer); /* runs the dialog: its answer */
 /* 1053: the dialog's place; called with (handle, x, y, 5, 5) */
 int32_t Lib_user1053(int32_t handle, int32_t p2, int32_t p3, int32_t p4, int32_t p5);
@@ -110,7 +108,7 @@ int32_t Lib_user358(int32_t p1, int32_t p2, int32_t p3, int32_t p4, int32_t p5, 
 int32_t Lib_user358a(int32_t p1, int32_t p2, int32_t p3); /* 358: p1, p2, p3, p3, 0, 0, 1 */
 int32_t Lib_user358b(int32_t p1, int32_t p2, int32_t p3); /* 358: p1, p2, p3, p3, 0, 0, 0 */
 void Lib_user367(int32_t p);                              /* 367: sends -1 for 0 */
-int32_t Lib_user566(int32_t p1, char p2); /* 566: p2 zero-extended; low 8 bits of word 0 */
+int32_t Lib_user566(int32_t p1, char p2);  /* 566: p2 zero-extended; low 8 bits of word 0 */
 void Lib_user1001(int32_t p1, int32_t p2); /* 1001: sends p2 only */
 
 /* ---- Wrappers of the services nothing in the library calls ----------------------------

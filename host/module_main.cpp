@@ -17,9 +17,8 @@ ClibFunction clib(F *function) {
 
 // The first form: the module's allocation, file and process functions, in the host's order.
 int32_t hand_over_c_library() {
-    return DLL_Initialize2(clib(&malloc), clib(&realloc), clib(&free), clib(&fopen),
-                           clib(&fclose), clib(&getenv), clib(&exit), clib(&fwrite),
-                           clib(&fread));
+    return DLL_Initialize2(clib(&malloc), clib(&realloc), clib(&free), clib(&fopen), clib(&fclose),
+                           clib(&getenv), clib(&exit), clib(&fwrite), clib(&fread));
 }
 
 // The second form: the file-positioning functions alone, which older hosts do not take.
@@ -30,7 +29,7 @@ void hand_over_file_positioning() {
 
 constexpr int32_t LAST_HOST_WITHOUT_POSITIONING = 0x20015;
 
-}  // namespace
+} // namespace
 
 extern "C" void module_main(void) {
     int32_t initialized = hand_over_c_library();

@@ -56,7 +56,7 @@ inline void user_void(int32_t code, Args... args) {
     issue(DLL_UserCallBaseFunction, code, args...);
 }
 
-}  // namespace zk
+} // namespace zk
 
 // The table-made wrappers (plain_services.def, image/vexa_services.def): the parameters
 // p1..pn of a wrapper that takes n, its result type, and the same parameters as arguments

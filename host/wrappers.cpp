@@ -43,12 +43,10 @@ int32_t Lib_lineclear(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
 int32_t Lib_user356(int32_t p1, int32_t p2, int32_t p3, int32_t p4, int32_t p5) {
     return user_value(356, p1, p2, p3, p4, p5);
 }
-int32_t Lib_fillrect(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t mask,
-                     int32_t value) {
+int32_t Lib_fillrect(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t mask, int32_t value) {
     return user_value(359, x1, y1, x2, y2, mask, value);
 }
-int32_t Lib_saverect(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t mask,
-                     void *buffer) {
+int32_t Lib_saverect(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t mask, void *buffer) {
     return user_value(361, x1, y1, x2, y2, mask, buffer);
 }
 int32_t Lib_restorerect(void *buffer) { return user_value(365, buffer); }
@@ -142,9 +140,9 @@ void Lib_user1001(int32_t /*p1*/, int32_t p2) { user_void(1001, p2); }
 
 #define ZK_CALL_RESULT(code, args) return user_value(code args);
 #define ZK_CALL_NONE(code, args) user_void(code args);
-#define PLAIN_SERVICE(code, n, r) \
+#define PLAIN_SERVICE(code, n, r)                                                                  \
     ZK_RESULT_##r Lib_user##code(ZK_PARAMS_##n) { ZK_CALL_##r(code, ZK_ARGS_##n) }
 #include "plain_services.def"
 #undef PLAIN_SERVICE
 
-}  // extern "C"
+} // extern "C"

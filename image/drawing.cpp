@@ -19,7 +19,7 @@ void draw_frame(int32_t left, int32_t top, int32_t right, int32_t bottom) {
     Lib_user366(right, top, left, top, LINE_SET);
 }
 
-}  // namespace
+} // namespace
 
 extern "C" {
 
@@ -56,4 +56,4 @@ int32_t Lib_user356clear(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
     return Lib_user356(x1, y1, x2, y2, LINE_CLEAR);
 }
 
-}  // extern "C"
+} // extern "C"

@@ -24,7 +24,7 @@ void and_words(unsigned char *pixels, int32_t words, uint32_t keep) {
     }
 }
 
-}  // namespace
+} // namespace
 
 extern "C" int32_t Lib_cleargraybits(int32_t n, int32_t bits) {
     auto *pixels = static_cast<unsigned char *>(Lib_graymemaddr(n));

@@ -71,9 +71,9 @@ void Lib_vexaset4(int32_t v, int32_t w); /* 4: sends 0, v, w */
 void Lib_vexaalt4(int32_t v);            /* 4, second store form: sends 1, v, 0; reads nothing */
 void Lib_vexaset21(int32_t v);           /* 21: sends 0, then 1 when v is 0 and 0 otherwise */
 int32_t Lib_vexaget21(void);             /* 21: word 2 as the host gives it */
-int32_t Lib_vexaset50(int32_t v, int32_t w);  /* 50: sends 0, v, w; word 0 */
+int32_t Lib_vexaset50(int32_t v, int32_t w);   /* 50: sends 0, v, w; word 0 */
 int32_t Lib_vexaget50(int32_t *v, int32_t *w); /* 50: words 2 and 3 into v and w; word 0 */
-int32_t Lib_vexaset51(int32_t v, int32_t w);  /* 51: likewise */
+int32_t Lib_vexaset51(int32_t v, int32_t w);   /* 51: likewise */
 int32_t Lib_vexaget51(int32_t *v, int32_t *w);
 int32_t Lib_vexaset6x(int32_t v); /* the same routine as Lib_vexaset6 */
 int32_t Lib_vexaget6x(void);      /* the same routine as Lib_vexaget6 */
@@ -144,8 +144,8 @@ int32_t Lib_drawtextbox(int32_t x, int32_t y, const char *text);
 
 /* ---- Random numbers, statistics, sorting ------------------------------------------------- */
 void Lib_setseed(int32_t seed); /* the state becomes seed, as 32 unsigned bits */
-void Lib_seedfromtimer(void); /* the seed from user service 807 */
-int32_t Lib_random(void);     /* the next number, 0..32767 */
+void Lib_seedfromtimer(void);   /* the seed from user service 807 */
+int32_t Lib_random(void);       /* the next number, 0..32767 */
 /* Mean, population variance and standard deviation of n values; -1 (nothing stored) when n
  * is less than 2, else 0. */
 int32_t Lib_stats(int32_t n, const double *values, double *mean, double *variance,
@@ -154,8 +154,8 @@ int32_t Lib_stats(int32_t n, const double *values, double *mean, double *varianc
 void Lib_sortints(int32_t n, int32_t *values);
 
 /* ---- Second names of user-service wrappers ----------------------------------------------- */
-int32_t Lib_width(void);  /* Lib_user317: no fallback */
-int32_t Lib_height(void); /* Lib_user318: no fallback */
+int32_t Lib_width(void);                                              /* Lib_user317: no fallback */
+int32_t Lib_height(void);                                             /* Lib_user318: no fallback */
 int32_t Lib_drawline(int32_t x1, int32_t y1, int32_t x2, int32_t y2); /* Lib_lineset */
 int32_t Lib_user356set(int32_t x1, int32_t y1, int32_t x2, int32_t y2);   /* 356 with -1 */
 int32_t Lib_user356clear(int32_t x1, int32_t y1, int32_t x2, int32_t y2); /* 356 with 0 */

@@ -7,12 +7,11 @@
 #include "settings/settings.h"
 
 extern "C" const char *const lib_memorynames[MEMORY_NAMES] = {
-    "GRAYMEM0.SYS", "GRAYMEM1.SYS", "GRAYMEM2.SYS", "GRAYMEM3.SYS", "GRAYMEM4.SYS",
-    "GRAYMEM5.SYS", "GRAYMEM6.SYS", "GRAYMEM7.SYS", "GRAYMEM8.SYS", "GRAYMEM9.SYS",
-    "GRAYMEMa.SYS", "GRAYMEMb.SYS", "GRAYMEMc.SYS", "GRAYMEMd.SYS", "GRAYMEMe.SYS",
-    "GRAYMEMf.SYS", "BIN_MEM0.SYS", "BIN_MEM1.SYS", "BIN_MEM2.SYS", "BIN_MEM3.SYS",
-    "BIN_MEM4.SYS", "BIN_MEM5.SYS", "BIN_MEM6.SYS", "BIN_MEM7.SYS", "BIN_MEM8.SYS",
-    "BIN_MEM9.SYS", "BIN_MEMa.SYS", "BIN_MEMb.SYS", "BIN_MEMc.SYS", "BIN_MEMd.SYS",
+    "GRAYMEM0.SYS", "GRAYMEM1.SYS", "GRAYMEM2.SYS", "GRAYMEM3.SYS", "GRAYMEM4.SYS", "GRAYMEM5.SYS",
+    "GRAYMEM6.SYS", "GRAYMEM7.SYS", "GRAYMEM8.SYS", "GRAYMEM9.SYS", "GRAYMEMa.SYS", "GRAYMEMb.SYS",
+    "GRAYMEMc.SYS", "GRAYMEMd.SYS", "GRAYMEMe.SYS", "GRAYMEMf.SYS", "BIN_MEM0.SYS", "BIN_MEM1.SYS",
+    "BIN_MEM2.SYS", "BIN_MEM3.SYS", "BIN_MEM4.SYS", "BIN_MEM5.SYS", "BIN_MEM6.SYS", "BIN_MEM7.SYS",
+    "BIN_MEM8.SYS", "BIN_MEM9.SYS", "BIN_MEMa.SYS", "BIN_MEMb.SYS", "BIN_MEMc.SYS", "BIN_MEMd.SYS",
     "BIN_MEMe.SYS", "BIN_MEMf.SYS",
 };
 
@@ -36,7 +35,7 @@ int32_t first_named(int kind) {
     return -1;
 }
 
-}  // namespace
+} // namespace
 
 extern "C" {
 
@@ -62,4 +61,4 @@ int32_t Lib_findregionmemory(int32_t kind) {
     return found;
 }
 
-}  // extern "C"
+} // extern "C"

@@ -9,7 +9,7 @@ namespace {
 // Zero when the module starts.
 uint32_t random_state = 0;
 
-}  // namespace
+} // namespace
 
 extern "C" {
 
@@ -59,4 +59,4 @@ void Lib_sortints(int32_t n, int32_t *values) {
     }
 }
 
-}  // extern "C"
+} // extern "C"

@@ -44,7 +44,7 @@ int32_t vexa_query(int32_t code, int32_t a, int32_t variant, int32_t *out) {
     return static_cast<int32_t>(block.word[0]);
 }
 
-}  // namespace
+} // namespace
 
 extern "C" {
 
@@ -53,10 +53,12 @@ extern "C" {
 #define VEXA_CALL_RESULT(code, args) return vexa_value(code args);
 #define VEXA_CALL_NONE(code, args) vexa_void(code args);
 #define VEXA_STORE_ARGS , int32_t{STORE_FORM}, v
-#define VEXA_PAIR(code, r)                                                                  \
-    ZK_RESULT_##r Lib_vexaset##code(int32_t v) { VEXA_CALL_##r(code, VEXA_STORE_ARGS) }    \
-    int32_t Lib_vexaget##code(void) { return vexa_word(2, code, int32_t{QUERY_FORM}); }
-#define VEXA_SERVICE(code, n, r) \
+#define VEXA_PAIR(code, r)                                                                         \
+    ZK_RESULT_##r Lib_vexaset##code(int32_t v){                                                    \
+        VEXA_CALL_##r(code, VEXA_STORE_ARGS)} int32_t Lib_vexaget##code(void) {                    \
+        return vexa_word(2, code, int32_t{QUERY_FORM});                                            \
+    }
+#define VEXA_SERVICE(code, n, r)                                                                   \
     ZK_RESULT_##r Lib_vexa##code(ZK_PARAMS_##n) { VEXA_CALL_##r(code, ZK_ARGS_##n) }
 #include "vexa_services.def"
 #undef VEXA_PAIR
@@ -142,4 +144,4 @@ int32_t Lib_vexainfoa(void) { return info_word(18); }
 int32_t Lib_vexainfob(void) { return info_word(19); }
 int32_t Lib_vexainfoc(void) { return info_word(20); }
 
-}  // extern "C"
+} // extern "C"

@@ -15,12 +15,12 @@ const double kSmallestDeterminant = 0.00001;
 
 // The work storage of one fit, in the order it is taken.
 struct FitWork {
-    Matrix design = nullptr;      // count × 3: rows (x², x, 1)
-    Matrix transposed = nullptr;  // 3 × count
-    Vector values = nullptr;      // the samples' y
-    Matrix normal = nullptr;      // XᵀX, consumed by the inversion
+    Matrix design = nullptr;     // count × 3: rows (x², x, 1)
+    Matrix transposed = nullptr; // 3 × count
+    Vector values = nullptr;     // the samples' y
+    Matrix normal = nullptr;     // XᵀX, consumed by the inversion
     Matrix inverse = nullptr;
-    Vector rhs = nullptr;         // Xᵀy
+    Vector rhs = nullptr; // Xᵀy
     Vector coefficients = nullptr;
 };
 
@@ -58,7 +58,7 @@ int32_t solve(int32_t count, const FitPoint *points, FitWork &w) {
     Lib_matprod(3, count, 3, w.transposed, w.design, w.normal);
     if (!(w.inverse = Lib_matalloc(3, 3))) return FIT_NO_MEMORY;
     double det = Lib_matinv(w.normal, w.inverse);
-    if (!(std::fabs(det) > kSmallestDeterminant)) return FIT_SINGULAR;  // NaN too
+    if (!(std::fabs(det) > kSmallestDeterminant)) return FIT_SINGULAR; // NaN too
     if (!(w.rhs = Lib_vecalloc(3))) return FIT_NO_MEMORY;
     Lib_matvecprod(3, count, w.transposed, w.values, w.rhs);
     if (!(w.coefficients = Lib_vecalloc(3))) return FIT_NO_MEMORY;
@@ -67,10 +67,10 @@ int32_t solve(int32_t count, const FitPoint *points, FitWork &w) {
     return 0;
 }
 
-}  // namespace
+} // namespace
 
-extern "C" int32_t Lib_calcline(int32_t count, const FitPoint *points, double *a_out,
-                                double *b_out, double *c_out) {
+extern "C" int32_t Lib_calcline(int32_t count, const FitPoint *points, double *a_out, double *b_out,
+                                double *c_out) {
     if (count < kFewestSamples || count > kMostSamples) return FIT_BAD_COUNT;
     FitWork w;
     int32_t result = solve(count, points, w);

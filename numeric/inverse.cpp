@@ -97,7 +97,7 @@ void solve_unit_column(int32_t n, Matrix lu, const int32_t *perm, Matrix b, int3
     }
 }
 
-}  // namespace
+} // namespace
 
 extern "C" {
 
@@ -105,7 +105,7 @@ int32_t Lib_matinvgj(Matrix a) {
     int32_t n = Lib_matrows(a);
     for (int32_t j = 0; j < n; ++j) {
         double p = a[j][j];
-        if (!(std::fabs(p) >= kSmallestPivot)) return -1;  // also refuses a NaN
+        if (!(std::fabs(p) >= kSmallestPivot)) return -1; // also refuses a NaN
         eliminate_gauss_jordan(a, n, j, p);
     }
     return 0;
@@ -132,4 +132,4 @@ double Lib_matinv(Matrix a, Matrix b) {
     return det;
 }
 
-}  // extern "C"
+} // extern "C"

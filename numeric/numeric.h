@@ -38,16 +38,16 @@ void Lib_storefree(void *block);     /* user service 321 */
 Vector Lib_vecalloc(int32_t n);      /* n doubles, contents undefined */
 void Lib_vecfree(Vector v);
 Matrix Lib_matalloc(int32_t rows, int32_t cols); /* contents undefined; nothing left on failure */
-void Lib_matfree(Matrix m);                     /* rows in ascending order, then the array */
-int32_t Lib_matrows(Matrix m);                  /* pointers before the terminator */
-int32_t Lib_matorder(Matrix m);                 /* the same as Lib_matrows */
+void Lib_matfree(Matrix m);                      /* rows in ascending order, then the array */
+int32_t Lib_matrows(Matrix m);                   /* pointers before the terminator */
+int32_t Lib_matorder(Matrix m);                  /* the same as Lib_matrows */
 
 /* ---- Square operations: n is the row count; 0, or -1 for row counts that differ ------ */
-int32_t Lib_matzero(Matrix a);                      /* a = 0; 0 */
-int32_t Lib_matcopy(Matrix a, Matrix b);            /* b = a; -1 and nothing copied */
-int32_t Lib_matmul(Matrix a, Matrix b, Matrix c);   /* c = a·b; -1 and nothing written */
-int32_t Lib_matvec(Vector y, Matrix a, Vector x);   /* y = a·x; 0 */
-int32_t Lib_vecmat(Vector y, Vector x, Matrix a);   /* y = x·a; 0 */
+int32_t Lib_matzero(Matrix a);                    /* a = 0; 0 */
+int32_t Lib_matcopy(Matrix a, Matrix b);          /* b = a; -1 and nothing copied */
+int32_t Lib_matmul(Matrix a, Matrix b, Matrix c); /* c = a·b; -1 and nothing written */
+int32_t Lib_matvec(Vector y, Matrix a, Vector x); /* y = a·x; 0 */
+int32_t Lib_vecmat(Vector y, Vector x, Matrix a); /* y = x·a; 0 */
 
 /* ---- Products with explicit sizes ---------------------------------------------------- */
 void Lib_matprod(int32_t m, int32_t p, int32_t q, Matrix a, Matrix b, Matrix c); /* c = a·b */

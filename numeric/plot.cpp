@@ -32,13 +32,13 @@ Row row_at(int32_t x, double a, double b, double c) {
     double nearest = std::round(value);
     double terms = std::fabs(a) * xd * xd + std::fabs(b) * std::fabs(xd) + std::fabs(c);
     double row = std::fabs(value - nearest) <= kSlack * terms ? nearest : std::trunc(value);
-    if (!(row >= -2147483648.0 && row <= 2147483647.0)) return {false, 0};  // NaN too
+    if (!(row >= -2147483648.0 && row <= 2147483647.0)) return {false, 0}; // NaN too
     return {true, static_cast<int32_t>(row)};
 }
 
 bool inside(Row r, int32_t y1, int32_t y2) { return r.valid && r.y >= y1 && r.y <= y2; }
 
-}  // namespace
+} // namespace
 
 extern "C" {
 
@@ -62,4 +62,4 @@ void Lib_drawcross(int32_t x, int32_t y) {
     Lib_lineset(x, zk::wrap_add(y, -20), x, zk::wrap_add(y, 20));
 }
 
-}  // extern "C"
+} // extern "C"

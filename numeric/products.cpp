@@ -20,7 +20,7 @@ double dot(const double *a, const double *x, int32_t n) {
     return sum;
 }
 
-}  // namespace
+} // namespace
 
 extern "C" {
 
@@ -67,4 +67,4 @@ void Lib_matvecprod(int32_t m, int32_t n, Matrix a, Vector x, Vector y) {
     for (int32_t i = 0; i < m; ++i) y[i] = dot(a[i], x, n);
 }
 
-}  // extern "C"
+} // extern "C"

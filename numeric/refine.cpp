@@ -34,7 +34,7 @@ Pair fast_two_sum(double a, double b) {
 
 // a into two halves of 26 bits each, a = hi + lo (Veltkamp).
 Pair split(double a) {
-    const double kSplitter = 134217729.0;  // 2^27 + 1
+    const double kSplitter = 134217729.0; // 2^27 + 1
     double t = kSplitter * a;
     double hi = t - (t - a);
     return {hi, a - hi};
@@ -80,7 +80,7 @@ bool whole_moments(int32_t count, const FitPoint *points, Moments &m) {
     int whole = 1;
     for (int32_t i = 0; i < count; ++i) {
         double x = points[i].x, y = points[i].y, xx = x * x;
-        whole &= small_whole(x) & small_whole(y);  // no branch in the loop
+        whole &= small_whole(x) & small_whole(y); // no branch in the loop
         s[1] += x, s[2] += xx, s[3] += xx * x, s[4] += xx * xx;
         t[0] += y, t[1] += x * y, t[2] += xx * y;
     }
@@ -153,7 +153,7 @@ const int kMostSteps = 8;
 // A correction below an eighth of an ulp of the curve's size changes nothing drawn.
 const double kNegligible = 0x1p-55;
 
-}  // namespace
+} // namespace
 
 namespace zk {
 
@@ -174,4 +174,4 @@ void refine_fit(int32_t count, const FitPoint *points, const double *const *inve
     }
 }
 
-}  // namespace zk
+} // namespace zk

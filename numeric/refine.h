@@ -18,6 +18,6 @@ namespace zk {
 void refine_fit(int32_t count, const FitPoint *points, const double *const *inverse,
                 double *coefficients);
 
-}  // namespace zk
+} // namespace zk
 
 #endif

@@ -26,7 +26,7 @@ void release_rows_down(Matrix m, int32_t count) {
     Lib_storefree(m);
 }
 
-}  // namespace
+} // namespace
 
 extern "C" {
 
@@ -46,7 +46,7 @@ Matrix Lib_matalloc(int32_t rows, int32_t cols) {
     if (rows < 0 || array_bytes < 0 || row_bytes < 0) return nullptr;
     Matrix m = static_cast<Matrix>(Lib_storealloc(array_bytes));
     if (!m) return nullptr;
-    m[rows] = nullptr;  // terminated before any row exists
+    m[rows] = nullptr; // terminated before any row exists
     for (int32_t i = 0; i < rows; ++i) {
         m[i] = static_cast<double *>(Lib_storealloc(row_bytes));
         if (!m[i]) {
@@ -70,4 +70,4 @@ int32_t Lib_matrows(Matrix m) {
 
 int32_t Lib_matorder(Matrix m) { return Lib_matrows(m); }
 
-}  // extern "C"
+} // extern "C"

@@ -25,7 +25,7 @@ void *allocate_area(int64_t bytes) {
     return Lib_memalloc(static_cast<int32_t>(bytes));
 }
 
-}  // namespace
+} // namespace
 
 extern "C" {
 
@@ -61,4 +61,4 @@ void Lib_clearareas(void) {
     for (int32_t slot = 0; slot < SAVED_AREA_SLOTS; ++slot) lib_savedareas.buffer[slot] = nullptr;
 }
 
-}  // extern "C"
+} // extern "C"

@@ -33,7 +33,7 @@ int32_t wait_for_press(Box box, zk::CursorAt last) {
     }
 }
 
-}  // namespace
+} // namespace
 
 extern "C" {
 
@@ -69,8 +69,9 @@ void Lib_errorbox(int32_t x, int32_t y, const char *text) {
 
 int32_t Lib_waitkey(void) {
     // 継続→実行キー　　終了→取消キー
-    Lib_puttext(1, 30, "\214p\221\261\201\250\216\300\215s\203L\201[\201@\201@"
-                       "\217I\227\271\201\250\216\346\217\301\203L\201[");
+    Lib_puttext(1, 30,
+                "\214p\221\261\201\250\216\300\215s\203L\201[\201@\201@"
+                "\217I\227\271\201\250\216\346\217\301\203L\201[");
     int32_t px, py;
     Lib_pointerpos(&px, &py);
     int32_t key;
@@ -97,4 +98,4 @@ int32_t Lib_hostdialog(int32_t x, int32_t y, char *text, int32_t value) {
     return result;
 }
 
-}  // extern "C"
+} // extern "C"

@@ -13,4 +13,4 @@ int32_t follow_pointer(CursorAt &last, int32_t &x, int32_t &y) {
     return key;
 }
 
-}  // namespace zk
+} // namespace zk

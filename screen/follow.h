@@ -17,6 +17,6 @@ struct CursorAt {
 // draws nothing.
 int32_t follow_pointer(CursorAt &last, int32_t &x, int32_t &y);
 
-}  // namespace zk
+} // namespace zk
 
 #endif

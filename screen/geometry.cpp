@@ -15,7 +15,7 @@ int32_t size_with_fallback(int32_t newer, int32_t (*older)(void)) {
     return size == SERVICE_UNSUPPORTED ? older() : size;
 }
 
-}  // namespace
+} // namespace
 
 extern "C" {
 
@@ -41,4 +41,4 @@ void Lib_resetscreen(void) {
     Lib_user1010();
 }
 
-}  // extern "C"
+} // extern "C"

@@ -49,7 +49,7 @@ inline void write_rect(uint32_t offset, int32_t l, int32_t t, int32_t r, int32_t
     write_word(offset + 12, b);
 }
 
-}  // namespace area
+} // namespace area
 
 // The checks several families share.
 namespace checks {
@@ -88,4 +88,4 @@ inline bool image_rect_ok(int32_t l, int32_t t, int32_t r, int32_t b) {
     return rect_ok(l, t, r, b, Lib_user317, Lib_user318);
 }
 
-}  // namespace checks
+} // namespace checks

@@ -9,10 +9,14 @@ namespace {
 // The offset of the current channel's pair; false for a channel the host left out of range.
 bool current_pair(uint32_t *offset) {
     int32_t c = area::read_word(L::CHANNEL);
-    if (checks::in_range(c, 0, 3)) *offset = L::PAIRS_LOW.at(c);
-    else if (checks::in_range(c, 4, 7)) *offset = L::PAIRS_HIGH.at(c - 4);
-    else if (checks::in_range(c, 10, 11)) *offset = L::PAIRS_EXTRA.at(c - 10);
-    else return false;
+    if (checks::in_range(c, 0, 3))
+        *offset = L::PAIRS_LOW.at(c);
+    else if (checks::in_range(c, 4, 7))
+        *offset = L::PAIRS_HIGH.at(c - 4);
+    else if (checks::in_range(c, 10, 11))
+        *offset = L::PAIRS_EXTRA.at(c - 10);
+    else
+        return false;
     return true;
 }
 
@@ -28,7 +32,7 @@ int32_t read_from_pair(uint32_t word) {
     return current_pair(&pair) ? area::read_word(pair + word) : 0;
 }
 
-}  // namespace
+} // namespace
 
 extern "C" {
 
@@ -37,4 +41,4 @@ int32_t Lib_getchsigned(void) { return read_from_pair(L::PAIR_SIGNED); }
 int32_t Lib_setchlevel(int32_t level) { return store_in_pair(L::PAIR_LEVEL, level, 0, 255); }
 int32_t Lib_getchlevel(void) { return read_from_pair(L::PAIR_LEVEL); }
 
-}  // extern "C"
+} // extern "C"

@@ -64,7 +64,7 @@ static_assert(REGIONS.end() == NUMBER_A && ENTRIES_A.end() == LETTER);
 static_assert(ENTRIES_B.end() == LIMIT_A && ENTRIES_C.end() <= SCREEN_RECT);
 static_assert(PAIRS_EXTRA.end() == AREA_BYTES);
 
-}  // namespace layout
+} // namespace layout
 
 // The records are copied byte for byte between the area and the caller's structure, so their
 // layout must be the area's: little-endian words at these offsets, no padding.
@@ -78,6 +78,5 @@ static_assert(sizeof(RegionRecord) == 108 && offsetof(RegionRecord, name) == 0 &
               offsetof(RegionRecord, gray_memory) == 16 && offsetof(RegionRecord, extra) == 32 &&
               offsetof(RegionRecord, level_set) == 48 && offsetof(RegionRecord, left) == 52 &&
               offsetof(RegionRecord, top) == 56 && offsetof(RegionRecord, right) == 60 &&
-              offsetof(RegionRecord, bottom) == 64 &&
-              offsetof(RegionRecord, binary_memory) == 68);
+              offsetof(RegionRecord, bottom) == 64 && offsetof(RegionRecord, binary_memory) == 68);
 static_assert(sizeof(EntryA) == 36 && sizeof(EntryB) == 108 && sizeof(EntryC) == 24);

@@ -25,7 +25,7 @@ int32_t read_field(int32_t PortSettings::*field) {
     return copy.*field;
 }
 
-}  // namespace
+} // namespace
 
 extern "C" {
 
@@ -56,4 +56,4 @@ int32_t Lib_getportoptionb(void) { return read_field(&PortSettings::option_b); }
 int32_t Lib_setportoptionc(int32_t v) { return rewrite(&PortSettings::option_c, v); }
 int32_t Lib_getportoptionc(void) { return read_field(&PortSettings::option_c); }
 
-}  // extern "C"
+} // extern "C"

@@ -27,14 +27,14 @@ bool region_texts_ok(const RegionRecord &r) {
            checks::short_text(r.extra, sizeof r.extra);
 }
 
-}  // namespace
+} // namespace
 
 extern "C" {
 
 int32_t Lib_setportsettings(int32_t port, const PortSettings *s) {
     if (!checks::in_list(checks::BAUD_RATES, s->baud_rate) ||
-        !checks::in_list(checks::DATA_BITS, s->data_bits) ||
-        !in_range(s->option_a, 0, 2) || !in_range(s->option_b, 0, 2) || !L::PORTS.holds(port))
+        !checks::in_list(checks::DATA_BITS, s->data_bits) || !in_range(s->option_a, 0, 2) ||
+        !in_range(s->option_b, 0, 2) || !L::PORTS.holds(port))
         return -1;
     return store_record(L::PORTS, port, s);
 }
@@ -86,4 +86,4 @@ int32_t Lib_setentryc(int32_t index, const EntryC *e) {
 }
 int32_t Lib_getentryc(int32_t index, EntryC *e) { return fetch_record(L::ENTRIES_C, index, e); }
 
-}  // extern "C"
+} // extern "C"

@@ -26,4 +26,4 @@ void Lib_getimagerect(int32_t *left, int32_t *top, int32_t *right, int32_t *bott
     area::read_rect(L::IMAGE_RECT, left, top, right, bottom);
 }
 
-}  // extern "C"
+} // extern "C"

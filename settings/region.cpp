@@ -60,7 +60,7 @@ uint32_t current_rect_offset(void) {
     return L::REGIONS.at(current_region()) + offsetof(RegionRecord, left);
 }
 
-}  // namespace
+} // namespace
 
 extern "C" {
 
@@ -141,4 +141,4 @@ void Lib_getregionlevels(int32_t *mode, int32_t *level_a, int32_t *level_b) {
     *level_b = area::read_word(set + offsetof(LevelSet, level_b));
 }
 
-}  // extern "C"
+} // extern "C"

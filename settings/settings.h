@@ -38,9 +38,9 @@ typedef struct RegionRecord {
     char name[16];
     char gray_memory[16]; /* the gray image memory's name, such as "GRAYMEM0.SYS" */
     char extra[16];
-    int32_t level_set;    /* 0..4 */
+    int32_t level_set;                /* 0..4 */
     int32_t left, top, right, bottom; /* inside the image */
-    char binary_memory[40]; /* the binary image memory's name, such as "BIN_MEM0.SYS" */
+    char binary_memory[40];           /* the binary image memory's name, such as "BIN_MEM0.SYS" */
 } RegionRecord;
 
 /* Entry A (16): word 2 in 0..7, 0 <= word 4 < word 3, word 5 in 0..3600; others free. */
@@ -86,29 +86,29 @@ int32_t Lib_getwordh(void);
 /* ---- Ranged words: 0, or -1 with the field unchanged ---------------------------------- */
 int32_t Lib_setchannel(int32_t channel); /* 0..7, 10, 11 */
 int32_t Lib_getchannel(void);
-int32_t Lib_setport(int32_t port);       /* the current port, 0..1 */
+int32_t Lib_setport(int32_t port); /* the current port, 0..1 */
 int32_t Lib_getport(void);
-int32_t Lib_setregion(int32_t region);   /* the current region, 0..127 */
+int32_t Lib_setregion(int32_t region); /* the current region, 0..127 */
 int32_t Lib_getregion(void);
-int32_t Lib_setspana(int32_t span);      /* 8..63 */
+int32_t Lib_setspana(int32_t span); /* 8..63 */
 int32_t Lib_getspana(void);
-int32_t Lib_setspanb(int32_t span);      /* 8..63 */
+int32_t Lib_setspanb(int32_t span); /* 8..63 */
 int32_t Lib_getspanb(void);
-int32_t Lib_setspanc(int32_t span);      /* 2..63 */
+int32_t Lib_setspanc(int32_t span); /* 2..63 */
 int32_t Lib_getspanc(void);
 int32_t Lib_setoutputnumber(int32_t number); /* 0..63 */
 int32_t Lib_getoutputnumber(void);
-int32_t Lib_setswitch(int32_t on);       /* 0, 1 */
+int32_t Lib_setswitch(int32_t on); /* 0, 1 */
 int32_t Lib_getswitch(void);
-int32_t Lib_setcounta(int32_t count);    /* 1..16 */
+int32_t Lib_setcounta(int32_t count); /* 1..16 */
 int32_t Lib_getcounta(void);
-int32_t Lib_setcountb(int32_t count);    /* 1..16 */
+int32_t Lib_setcountb(int32_t count); /* 1..16 */
 int32_t Lib_getcountb(void);
-int32_t Lib_setindexa(int32_t index);    /* 0..15 */
+int32_t Lib_setindexa(int32_t index); /* 0..15 */
 int32_t Lib_getindexa(void);
-int32_t Lib_setindexb(int32_t index);    /* 0..127 */
+int32_t Lib_setindexb(int32_t index); /* 0..127 */
 int32_t Lib_getindexb(void);
-int32_t Lib_setwordi(int32_t value);     /* 0 and above */
+int32_t Lib_setwordi(int32_t value); /* 0 and above */
 int32_t Lib_getwordi(void);
 
 /* Limits, compared unsigned: a negative argument is a very large number and is rejected. */
@@ -158,7 +158,7 @@ void Lib_getimagerect(int32_t *left, int32_t *top, int32_t *right, int32_t *bott
  * return -1 and the getters 0, touching nothing. */
 int32_t Lib_setchsigned(int32_t level); /* -127..127 */
 int32_t Lib_getchsigned(void);
-int32_t Lib_setchlevel(int32_t level);  /* 0..255 */
+int32_t Lib_setchlevel(int32_t level); /* 0..255 */
 int32_t Lib_getchlevel(void);
 
 /* ---- Records by index: 0, or -1 with nothing written ------------------------------------ */

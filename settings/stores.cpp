@@ -36,7 +36,7 @@ int32_t store_text(uint32_t offset, const char *text) {
     return 0;
 }
 
-}  // namespace
+} // namespace
 
 extern "C" {
 
@@ -138,4 +138,4 @@ char *Lib_getnameb(void) { return reinterpret_cast<char *>(area::at(L::NAME_B));
 void Lib_setletter(const char *text) { *area::at(L::LETTER) = static_cast<unsigned char>(*text); }
 char *Lib_getletter(void) { return reinterpret_cast<char *>(area::at(L::LETTER)); }
 
-}  // extern "C"
+} // extern "C"

@@ -56,7 +56,7 @@ char *put_whole(char *at, uint64_t u) {
 // exponent e, 2 - e steps in doubles reach 2^-50.
 constexpr int kExactBits = 50;
 constexpr uint64_t kExactMask = (uint64_t(1) << kExactBits) - 1;
-constexpr double kExactScale = 1125899906842624.0;  // 2^50
+constexpr double kExactScale = 1125899906842624.0; // 2^50
 
 int binary_exponent(double v) {
     uint64_t bits;
@@ -69,7 +69,7 @@ char *put_fraction(char *at, double v, double whole, size_t n) {
     if (n == 0) return at;
     double f = v - whole;
     const int e = binary_exponent(v);
-    const size_t rounded = e >= 2 ? 0 : size_t(2 - e);  // steps whose product may round
+    const size_t rounded = e >= 2 ? 0 : size_t(2 - e); // steps whose product may round
     size_t i = 0;
     for (; i < n && i < rounded; ++i) {
         f *= 10;
@@ -79,7 +79,7 @@ char *put_fraction(char *at, double v, double whole, size_t n) {
     }
     uint64_t exact = uint64_t(f * kExactScale);
     for (; i + 4 <= n; i += 4) {
-        uint64_t x = exact * 10000;  // below 2^64
+        uint64_t x = exact * 10000; // below 2^64
         uint32_t four = uint32_t(x >> kExactBits);
         exact = x & kExactMask;
         std::memcpy(at + i, kDigitPairs + 2 * (four / 100), 2);
@@ -150,7 +150,7 @@ char *put_exponent(char *at, int32_t e, char letter) {
 
 constexpr double kTwoTo64 = 18446744073709551616.0;
 
-}  // namespace
+} // namespace
 
 char *fixed_text(char *to, size_t keep, double value, int32_t p, int32_t sign_mode) {
     p = default_precision(p);
@@ -175,17 +175,17 @@ char *exp_text(char *to, size_t keep, double value, int32_t p, int32_t sign_mode
     double m = 0.0;
     if (a != 0.0) {
         double l = std::log10(a);
-        e = int32_t(l);  // truncated toward zero, not rounded down
+        e = int32_t(l); // truncated toward zero, not rounded down
         m = std::pow(10.0, l - e);
     }
     m += 0.5 * tenth_power(p);
-    if (m >= 10.0) {  // the rounding carried the leading digit to 10: one place up
+    if (m >= 10.0) { // the rounding carried the leading digit to 10: one place up
         m /= 10.0;
         ++e;
     }
     const char letter = upper ? 'E' : 'e';
     char *at = to;
-    if (e > 308 || e < -308) {  // no exponent of three digits: asterisks, the sign dropped
+    if (e > 308 || e < -308) { // no exponent of three digits: asterisks, the sign dropped
         *at++ = '*';
         *at++ = '.';
         size_t n = run_length(to, at, keep, p);
@@ -202,7 +202,7 @@ char *exp_text(char *to, size_t keep, double value, int32_t p, int32_t sign_mode
     return put_exponent(at, e, letter);
 }
 
-}  // namespace zk
+} // namespace zk
 
 extern "C" {
 
@@ -216,8 +216,8 @@ char *Lib_exptext(double value, char *buffer, int32_t p, int32_t sign_mode, int3
     return buffer;
 }
 
-char *Lib_inttext(int32_t value, char *buffer, int32_t base, int32_t sign_mode,
-                  int32_t long_flag, int32_t upper) {
+char *Lib_inttext(int32_t value, char *buffer, int32_t base, int32_t sign_mode, int32_t long_flag,
+                  int32_t upper) {
     const zk::WordText text = zk::int_text(value, base, sign_mode, long_flag != 0, upper != 0);
     char store[16];
     std::memcpy(store, &text.low, 8);
@@ -227,4 +227,4 @@ char *Lib_inttext(int32_t value, char *buffer, int32_t base, int32_t sign_mode,
     return buffer + text.length;
 }
 
-}  // extern "C"
+} // extern "C"

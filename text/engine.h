@@ -27,9 +27,7 @@ constexpr size_t kMaxBeforeRun = 2 + kMaxWholeDigits;
 constexpr size_t max_exp_text(size_t p) { return 3 + p + kExponentTail; }
 // The longest fixed text with p fraction digits: sign, integer digits, point and digits, or
 // the exponent form that replaces it.
-constexpr size_t max_fixed_text(size_t p) {
-    return std::max(kMaxBeforeRun + p, max_exp_text(p));
-}
+constexpr size_t max_fixed_text(size_t p) { return std::max(kMaxBeforeRun + p, max_exp_text(p)); }
 
 // ---- Converters -------------------------------------------------------------------------
 
@@ -47,6 +45,6 @@ char *exp_text(char *to, size_t keep, double value, int32_t p, int32_t sign_mode
 // characters and always terminated. Returns the count of characters the format produced.
 int32_t format_bounded(char *buffer, size_t size, const char *format, ...);
 
-}  // namespace zk
+} // namespace zk
 
 #endif

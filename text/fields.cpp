@@ -10,10 +10,10 @@
 namespace {
 
 struct Field {
-    int32_t value;  // the caller's value word
-    int32_t size;   // the size flag, passed on
+    int32_t value; // the caller's value word
+    int32_t size;  // the size flag, passed on
     int32_t y;
-    int32_t cell;   // cell width in pixels
+    int32_t cell; // cell width in pixels
 };
 
 Field field_of(int32_t value, int32_t size, int32_t y) {
@@ -48,7 +48,7 @@ int64_t magnitude_of(int32_t n) { return n < 0 ? -int64_t(n) : int64_t(n); }
 
 constexpr int kFailed = -1;
 
-}  // namespace
+} // namespace
 
 extern "C" {
 
@@ -64,7 +64,7 @@ int32_t Lib_putnum3(int32_t value, int32_t size, int32_t x, int32_t y, int32_t n
     return draw_three(field_of(value, size, y), x, magnitude_of(n)) ? 0 : kFailed;
 }
 
-}  // extern "C"
+} // extern "C"
 
 namespace {
 
@@ -72,24 +72,24 @@ namespace {
 struct Group {
     double unit;
     int64_t value;
-    int32_t first;  // pixel x of its first cell
+    int32_t first; // pixel x of its first cell
 };
 
 // Draws a group; `pending` says a '-' still has to go in front of the first shown digit.
 bool draw_group(const Field &f, const Group &g, double m, bool &pending) {
     if (g.unit > 1 && m < g.unit) return draw_blank(f, g.first, "   ");
     if (!draw_three(f, g.first, g.value)) return false;
-    if (m >= 100 * g.unit) {  // three significant digits here, or a group shown before
+    if (m >= 100 * g.unit) { // three significant digits here, or a group shown before
         if (!pending) return true;
         pending = false;
         return draw(f, g.first - f.cell, "-");
     }
-    if (m >= 10 * g.unit) {  // two: the first cell's zero goes
+    if (m >= 10 * g.unit) { // two: the first cell's zero goes
         if (!pending) return draw_blank(f, g.first, " ");
         pending = false;
         return draw(f, g.first, "-");
     }
-    if (!pending) return draw_blank(f, g.first, "  ");  // one: both zeros go
+    if (!pending) return draw_blank(f, g.first, "  "); // one: both zeros go
     pending = false;
     return draw_blank(f, g.first, " ") && draw(f, g.first + f.cell, "-");
 }
@@ -101,7 +101,7 @@ bool draw_overflow12(const Field &f, int32_t x, bool negative) {
     return !negative || draw(f, x - 12 * f.cell, "-");
 }
 
-}  // namespace
+} // namespace
 
 extern "C" int32_t Lib_putnum12(int32_t value, int32_t size, int32_t x, int32_t y, double v) {
     if (!on_screen(x, y)) return kFailed;
@@ -162,7 +162,7 @@ void large_integer_text(char (&text)[NUMF_BYTES], int32_t type, double m) {
     text[width] = '\0';
 }
 
-}  // namespace
+} // namespace
 
 extern "C" int32_t Lib_putnumf(int32_t value, int32_t size, int32_t type, int32_t zero_fill,
                                int32_t x, int32_t y, double v) {
@@ -173,7 +173,7 @@ extern "C" int32_t Lib_putnumf(int32_t value, int32_t size, int32_t type, int32_
     if (small ? (type < 1 || type > 13) : (type < 10 || type > 13)) return kFailed;
     Field f = field_of(value, size, y);
     char text[NUMF_BYTES] = {};
-    if (type == 1) return draw(f, x, " ") ? 0 : kFailed;  // no format: a blank field
+    if (type == 1) return draw(f, x, " ") ? 0 : kFailed; // no format: a blank field
     if (small)
         integer_text(text, type, zero_fill != 0, m);
     else

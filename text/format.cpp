@@ -19,8 +19,8 @@ namespace {
 // registers, where a call would put it back in memory.
 #define ALWAYS_INLINE [[gnu::always_inline]] inline
 
-constexpr size_t kScratchBytes = 80;         // a conversion's text and its terminator
-constexpr size_t kKeep = kScratchBytes - 1;  // where a conversion's text is cut
+constexpr size_t kScratchBytes = 80;        // a conversion's text and its terminator
+constexpr size_t kKeep = kScratchBytes - 1; // where a conversion's text is cut
 
 // ---- Runs of bytes ------------------------------------------------------------------------
 // Most runs are a few characters: two overlapping moves of 8, 4 or 1 bytes cover them without
@@ -28,7 +28,7 @@ constexpr size_t kKeep = kScratchBytes - 1;  // where a conversion's text is cut
 // offset, 8, 4 or 1 at a time: from memory, a repeated character, or a word text's words.
 
 template <class Source>
-ALWAYS_INLINE void move_short_run(char *to, const Source &from, size_t n) {  // n <= 16
+ALWAYS_INLINE void move_short_run(char *to, const Source &from, size_t n) { // n <= 16
     if (n >= 8) {
         const uint64_t first = from.eight(0), last = from.eight(n - 8);
         std::memcpy(to, &first, 8);
@@ -92,10 +92,10 @@ ALWAYS_INLINE void fill_run(char *to, char c, size_t n) {
 // can keep in registers (a store of a character may alias anything in memory), and leaves it
 // here at the end for Lib_emitchar.
 struct Engine {
-    const char *format;  // the next character of the format
-    char *at;            // buffer mode: the next byte
-    size_t room;         // bytes left there (see BufferSink)
-    uint32_t count;      // characters emitted (wraps like the 32-bit count it is)
+    const char *format; // the next character of the format
+    char *at;           // buffer mode: the next byte
+    size_t room;        // bytes left there (see BufferSink)
+    uint32_t count;     // characters emitted (wraps like the 32-bit count it is)
 };
 Engine lib_engine;
 
@@ -199,7 +199,7 @@ struct Spec {
     bool alternate() const { return flags & ALTERNATE; }
     bool plus() const { return flags & PLUS; }
     bool zero() const { return flags & ZERO; }
-    bool long_size() const { return !(flags & SHORT); }  // 32-bit unless h was written
+    bool long_size() const { return !(flags & SHORT); } // 32-bit unless h was written
 };
 
 // Decimal digits at the format cursor, held at the largest 32-bit value.
@@ -216,7 +216,7 @@ ALWAYS_INLINE int32_t read_number(const char *&f) {
 // on the conversion letter (or on the terminating zero).
 ALWAYS_INLINE Spec read_spec(const char *&f, va_list *args) {
     Spec s;
-    if (*f > '9' && *f != 'l' && *f != 'h') return s;  // the letter at once, as most often
+    if (*f > '9' && *f != 'l' && *f != 'h') return s; // the letter at once, as most often
     if (*f == '-') s.flags |= Spec::LEFT, ++f;
     if (*f == '#') s.flags |= Spec::ALTERNATE, ++f;
     if (*f == '+') s.flags |= Spec::PLUS, ++f;
@@ -261,9 +261,9 @@ constexpr Prefix kNoPrefix{"", 0};
 // comes before the text, and after its sign when the pad is '0' (the width still covers the
 // sign); left-justified, the same pad comes after the text.
 struct Layout {
-    size_t fill;      // pad characters, none when the text is as wide as the field
-    bool fill_after;  // left-justified
-    size_t sign;      // characters of the text put before the fill: 1 for a sign, or 0
+    size_t fill;     // pad characters, none when the text is as wide as the field
+    bool fill_after; // left-justified
+    size_t sign;     // characters of the text put before the fill: 1 for a sign, or 0
     char pad;
 };
 
@@ -339,15 +339,15 @@ MemoryText convert_double(const Spec &s, char letter, double value, Scratch &scr
     char *text = scratch.text;
     size_t length;
     if (letter == 'e' || letter == 'E') {
-        length = kept(scratch, zk::exp_text(text, kKeep, value, s.precision, sign_mode,
-                                            letter == 'E'));
+        length =
+            kept(scratch, zk::exp_text(text, kKeep, value, s.precision, sign_mode, letter == 'E'));
     } else {
         length = kept(scratch, zk::fixed_text(text, kKeep, value, s.precision, sign_mode));
         // %g: the fixed text unless it is longer than the precision as written plus 7.
         bool general = letter == 'g' || letter == 'G';
         if (general && int64_t(length) > int64_t(s.precision) + 7)
-            length = kept(scratch, zk::exp_text(text, kKeep, value, s.precision, sign_mode,
-                                                letter == 'G'));
+            length = kept(scratch,
+                          zk::exp_text(text, kKeep, value, s.precision, sign_mode, letter == 'G'));
     }
     return {text, length};
 }
@@ -375,7 +375,7 @@ ALWAYS_INLINE void convert_directly(Sink &out, const Spec &s, char letter, doubl
     char *end = letter == 'f' || letter == 'F'
                     ? zk::fixed_text(text, SIZE_MAX, value, s.precision, sign_mode)
                     : zk::exp_text(text, SIZE_MAX, value, s.precision, sign_mode, letter == 'E');
-    const Layout layout = layout_of(s, MemoryText{text, size_t(end - text)});  // fill after
+    const Layout layout = layout_of(s, MemoryText{text, size_t(end - text)}); // fill after
     out.wrote(end);
     out.put_repeated(layout.pad, layout.fill);
 }
@@ -392,21 +392,28 @@ ALWAYS_INLINE void put_double(Sink &out, const Spec &s, char letter, double valu
 // One conversion; any letter that is none (%% among them) is emitted itself, and no argument
 // is taken for it.
 template <class Sink>
-ALWAYS_INLINE void convert(Sink &out, const Spec &s, char letter, va_list *args,
-                           Scratch &scratch) {
+ALWAYS_INLINE void convert(Sink &out, const Spec &s, char letter, va_list *args, Scratch &scratch) {
     switch (letter) {
-        case 'c': case 'C': return put_char(out, s, char(va_arg(*args, int)));
-        case 'd': case 'D':
-            return put_integer(out, s, va_arg(*args, int), 10, s.plus() ? 2 : 1, kNoPrefix, false);
-        case 'u': case 'U': return put_integer(out, s, va_arg(*args, int), 10, 0, kNoPrefix, false);
-        case 'o': case 'O': return put_integer(out, s, va_arg(*args, int), 8, 0, {"0", 1}, false);
-        case 'x': return put_integer(out, s, va_arg(*args, int), 16, 0, {"0x", 2}, false);
-        case 'X': return put_integer(out, s, va_arg(*args, int), 16, 0, {"0X", 2}, true);
-        case 's': case 'S': return put_string(out, s, va_arg(*args, const char *));
-        case 'f': case 'F': return put_double(out, s, 'f', va_arg(*args, double), scratch);
-        case 'e': case 'E': case 'g': case 'G':
-            return put_double(out, s, letter, va_arg(*args, double), scratch);
-        default: return out.put(letter);
+    case 'c':
+    case 'C': return put_char(out, s, char(va_arg(*args, int)));
+    case 'd':
+    case 'D':
+        return put_integer(out, s, va_arg(*args, int), 10, s.plus() ? 2 : 1, kNoPrefix, false);
+    case 'u':
+    case 'U': return put_integer(out, s, va_arg(*args, int), 10, 0, kNoPrefix, false);
+    case 'o':
+    case 'O': return put_integer(out, s, va_arg(*args, int), 8, 0, {"0", 1}, false);
+    case 'x': return put_integer(out, s, va_arg(*args, int), 16, 0, {"0x", 2}, false);
+    case 'X': return put_integer(out, s, va_arg(*args, int), 16, 0, {"0X", 2}, true);
+    case 's':
+    case 'S': return put_string(out, s, va_arg(*args, const char *));
+    case 'f':
+    case 'F': return put_double(out, s, 'f', va_arg(*args, double), scratch);
+    case 'e':
+    case 'E':
+    case 'g':
+    case 'G': return put_double(out, s, letter, va_arg(*args, double), scratch);
+    default: return out.put(letter);
     }
 }
 
@@ -442,7 +449,7 @@ int32_t format_into(char *buffer, size_t size, const char *format, va_list *args
     return int32_t(lib_engine.count);
 }
 
-}  // namespace
+} // namespace
 
 int32_t zk::format_bounded(char *buffer, size_t size, const char *format, ...) {
     va_list args;
@@ -465,7 +472,7 @@ int32_t Lib_printbuf(char *buffer, const char *format, ...) {
 int32_t Lib_printcon(const char *format, ...) {
     const bool bracket = Lib_user567(Lib_getoutputcode()) == 0;
     if (bracket) Lib_user560();
-    lib_engine.at = nullptr;  // no buffer for Lib_emitchar to write into
+    lib_engine.at = nullptr; // no buffer for Lib_emitchar to write into
     lib_engine.room = 0;
     va_list args;
     va_start(args, format);
@@ -488,4 +495,4 @@ void Lib_emitchar(int32_t mode, char c) {
     }
 }
 
-}  // extern "C"
+} // extern "C"

@@ -47,7 +47,7 @@ inline uint32_t bit_length(uint32_t u) { return 32 - uint32_t(__builtin_clz(u | 
 inline uint32_t decimal_length(uint32_t u) {
     static constexpr uint32_t kPowers[] = {1,      10,      100,      1000,      10000,
                                            100000, 1000000, 10000000, 100000000, 1000000000};
-    uint32_t estimate = bit_length(u) * 1233 >> 12;  // 1233 / 4096 is just below log10(2)
+    uint32_t estimate = bit_length(u) * 1233 >> 12; // 1233 / 4096 is just below log10(2)
     return estimate + ((u | 1) >= kPowers[estimate]);
 }
 
@@ -72,7 +72,7 @@ inline WordText decimal_text(uint32_t u) {
     }
     const size_t n = decimal_length(u);
     if (n <= 8) return significant(eight, 0, 8, n);
-    const unsigned shift = 8 * unsigned(n - 8);  // one or both characters of the top pair
+    const unsigned shift = 8 * unsigned(n - 8); // one or both characters of the top pair
     return {top >> (16 - shift) | eight << shift, eight >> (64 - shift), n};
 }
 
@@ -83,9 +83,9 @@ inline uint64_t eight_hexadecimal_places(uint32_t u, bool upper) {
     x = (x & 0xFFFF) | (x & 0xFFFF0000) << 16;
     x = (x & 0x000000FF000000FFu) | (x & 0x0000FF000000FF00u) << 8;
     x = (x & 0x000F000F000F000Fu) | (x & 0x00F000F000F000F0u) << 4;
-    uint64_t letters = ((x + 0x0606060606060606u) >> 4) & 0x0101010101010101u;  // places >= 10
+    uint64_t letters = ((x + 0x0606060606060606u) >> 4) & 0x0101010101010101u; // places >= 10
     x += 0x3030303030303030u + letters * (upper ? 'A' - '0' - 10 : 'a' - '0' - 10);
-    return __builtin_bswap64(x);  // byte k held place k: now the most significant comes first
+    return __builtin_bswap64(x); // byte k held place k: now the most significant comes first
 }
 
 inline WordText hexadecimal_text(uint32_t u, bool upper) {
@@ -130,12 +130,12 @@ inline WordText signed_text(WordText t, char sign, bool has_sign) {
     const uint32_t flip = negative ? ~0u : 0u;
     u = (u ^ flip) - flip;
     if (!negative && !long_size) u &= 0xFFFFu;
-    WordText digits = base == 16 ? hexadecimal_text(u, upper)
+    WordText digits = base == 16  ? hexadecimal_text(u, upper)
                       : base == 8 ? octal_text(u)
                                   : decimal_text(u);
     return signed_text(digits, negative ? '-' : '+', negative || (sign_mode == 2 && value > 0));
 }
 
-}  // namespace zk
+} // namespace zk
 
 #endif

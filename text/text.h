@@ -47,8 +47,8 @@ char *Lib_fixedtext(double value, char *buffer, int32_t p, int32_t sign_mode);
 char *Lib_exptext(double value, char *buffer, int32_t p, int32_t sign_mode, int32_t upper);
 /* Digits of value in base 8, 16 or (any other base) 10, as 32-bit (long_flag 1) or 16-bit
  * (0); returns the address of the terminating zero. */
-char *Lib_inttext(int32_t value, char *buffer, int32_t base, int32_t sign_mode,
-                  int32_t long_flag, int32_t upper);
+char *Lib_inttext(int32_t value, char *buffer, int32_t base, int32_t sign_mode, int32_t long_flag,
+                  int32_t upper);
 
 /* ---- Numeric fields through user service 402: 0, or -1 for a position off the screen or
  * a text the host refused. Cells are 8 pixels wide, 16 with size non-zero. ------------ */

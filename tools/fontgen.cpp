@@ -19,8 +19,8 @@
 namespace {
 
 struct Glyph {
-    int width = 0;                 // 8 or 16 pixels
-    uint16_t rows[16] = {};        // bit 15 is the leftmost pixel
+    int width = 0;          // 8 or 16 pixels
+    uint16_t rows[16] = {}; // bit 15 is the leftmost pixel
 };
 
 bool load_hex(const char *path, std::unordered_map<uint32_t, Glyph> &glyphs) {
@@ -86,7 +86,7 @@ void emit_rows(std::ostream &out, const Glyph *g, int count) {
     for (int r = 0; r < count; ++r) out << (g ? g->rows[r] : 0) << ',';
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char **argv) {
     if (argc < 2) {

@@ -17,13 +17,18 @@
 #include "inspect.h"
 
 enum {
-    WINDOW = 32,                        /* the measured window's side, in pixels */
-    CELL_WIDTH = 8, CELL_HEIGHT = 15,   /* a text cell */
-    COLUMNS = 64,                       /* text cells across the screen */
-    PANEL_COLUMNS = 20, PANEL_ROWS = 3, /* the result beside the spot, in cells */
-    PANEL_TOP = 3, PANEL_END = 31,      /* it lies in rows 3..30, below the lines on top */
-    TEXT_PLANE = 128, GRAPHICS_PLANE = 64,
-    BOX_X = 96, BOX_Y = 200, /* where message boxes stand */
+    WINDOW = 32, /* the measured window's side, in pixels */
+    CELL_WIDTH = 8,
+    CELL_HEIGHT = 15, /* a text cell */
+    COLUMNS = 64,     /* text cells across the screen */
+    PANEL_COLUMNS = 20,
+    PANEL_ROWS = 3, /* the result beside the spot, in cells */
+    PANEL_TOP = 3,
+    PANEL_END = 31, /* it lies in rows 3..30, below the lines on top */
+    TEXT_PLANE = 128,
+    GRAPHICS_PLANE = 64,
+    BOX_X = 96,
+    BOX_Y = 200, /* where message boxes stand */
     NO_SLOT = -1
 };
 
@@ -94,8 +99,7 @@ static void outline_window(int32_t x, int32_t y) {
  * off puts back whatever was there. */
 static void show_result(int32_t x, int32_t y, Result *result) {
     const int32_t column = clamp((x + WINDOW) / CELL_WIDTH, 0, COLUMNS - PANEL_COLUMNS);
-    const int32_t row =
-        clamp((y - WINDOW / 2) / CELL_HEIGHT, PANEL_TOP, PANEL_END - PANEL_ROWS);
+    const int32_t row = clamp((y - WINDOW / 2) / CELL_HEIGHT, PANEL_TOP, PANEL_END - PANEL_ROWS);
     const int32_t left = column * CELL_WIDTH, top = row * CELL_HEIGHT;
     result->slot = Lib_savearea(left, top, left + PANEL_COLUMNS * CELL_WIDTH - 1,
                                 top + PANEL_ROWS * CELL_HEIGHT - 1, TEXT_PLANE);

@@ -15,13 +15,10 @@ const Text TEXT_MEAN = {"mean", "平均"};
 const Text TEXT_DEVIATION = {"dev.", "偏差"};
 const Text TEXT_ELAPSED = {"elapsed", "経過時間"};
 /* A format for Lib_printbuf: the level, then the channel. */
-const Text TEXT_STORED = {"level %3d stored for channel %d",
-                          "レベル %3d をチャンネル %d に登録"};
+const Text TEXT_STORED = {"level %3d stored for channel %d", "レベル %3d をチャンネル %d に登録"};
 const Text TEXT_OUTSIDE = {"The window leaves the picture", "窓が画像の外に出ます"};
 const Text TEXT_NO_MEMORY = {"No memory for the samples", "メモリが足りません"};
 const Text TEXT_MEASURE_FIRST = {"Measure a spot first", "先に計測してください"};
 const Text TEXT_NO_PICTURE = {"No gray image to inspect", "濃淡画像がありません"};
 
-const char *say(const Text *text) {
-    return Lib_language() == 1 ? text->japanese : text->english;
-}
+const char *say(const Text *text) { return Lib_language() == 1 ? text->japanese : text->english; }

@@ -95,8 +95,7 @@ TEST_P(FailingFit, ShowsTheErrorLineAndNoCurveUntilTheButtonIsPressed) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, FailingFit,
-                         testing::Values(FailingRun{"exec_at_start", 0},
-                                         FailingRun{"vertical", 3}),
+                         testing::Values(FailingRun{"exec_at_start", 0}, FailingRun{"vertical", 3}),
                          [](const auto &info) { return std::string(info.param.script); });
 
 // ---- Three dots on a parabola ---------------------------------------------------------------
@@ -170,4 +169,4 @@ TEST(Dots512, TheFitRunsOnEveryDotAndFollowsThem) {
     }
 }
 
-}  // namespace
+} // namespace

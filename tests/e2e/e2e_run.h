@@ -58,8 +58,10 @@ inline Frame read_pgm(const fs::path &path) {
     const size_t start = size_t(in.tellg()) + 1; // one whitespace byte after maxval
     const size_t size = size_t(f.width) * f.height;
     EXPECT_EQ(data.size(), start + size) << path;
-    if (data.size() == start + size) f.pixels.assign(data.begin() + start, data.end());
-    else f.pixels.assign(size, 0);
+    if (data.size() == start + size)
+        f.pixels.assign(data.begin() + start, data.end());
+    else
+        f.pixels.assign(size, 0);
     return f;
 }
 
@@ -75,14 +77,14 @@ inline std::string quoted(const std::string &s) { return "'" + s + "'"; }
 
 // Runs zenthrak in a fresh folder of its own; `prefix` goes before the program (env ...).
 inline Outcome run(const std::string &name, const std::vector<std::string> &args,
-        const std::string &prefix = "") {
+                   const std::string &prefix = "") {
     Outcome r;
     r.dir = fs::path(E2E_OUT) / name;
     fs::remove_all(r.dir);
     fs::create_directories(r.dir);
     const fs::path out = r.dir.string() + ".stdout", err = r.dir.string() + ".stderr";
-    std::string command = "cd " + quoted(r.dir.string()) + " && " + prefix + " " +
-                          quoted(ZENTHRAK_BINARY);
+    std::string command =
+        "cd " + quoted(r.dir.string()) + " && " + prefix + " " + quoted(ZENTHRAK_BINARY);
     for (auto &a : args) command += " " + quoted(a);
     command += " >" + quoted(out.string()) + " 2>" + quoted(err.string());
     int raw = std::system(command.c_str());
@@ -96,9 +98,9 @@ inline std::string script(const std::string &name) { return std::string(E2E_DIR)
 
 // A run of a script with every output asked for.
 inline Outcome play(const std::string &name, const std::string &script_name,
-         std::vector<std::string> extra = {}, const std::string &prefix = "") {
-    std::vector<std::string> args = {"--script", script(script_name), "--trace", "trace.jsonl",
-                                     "--dump", "final.pgm", "--screenshot", "final.png"};
+                    std::vector<std::string> extra = {}, const std::string &prefix = "") {
+    std::vector<std::string> args = {"--script", script(script_name), "--trace",      "trace.jsonl",
+                                     "--dump",   "final.pgm",         "--screenshot", "final.png"};
     args.insert(args.end(), extra.begin(), extra.end());
     return run(name, args, prefix);
 }
@@ -134,4 +136,4 @@ inline std::vector<std::string> args_of(const std::vector<std::string> &lines, i
     return out;
 }
 
-}  // namespace e2e
+} // namespace e2e

@@ -23,13 +23,16 @@ struct StartCase {
 TEST(E2eStartUp, EntriesAndScreenResetInOrderThenQuitEndsWithZero) {
     const std::vector<std::string> reset = {"user 211", "user 200"};
     const StartCase cases[] = {
-        {"start_default", {},
+        {"start_default",
+         {},
          {"init DLL_Initialize2", "init DLL_InitSystem", "user 157", "init DLL_Initialize2",
           "user 2", "user 211", "user 200", "user 326", "user 327", "user 359", "user 1010"}},
-        {"start_old_version", {"--host-version", "0x20015"},
+        {"start_old_version",
+         {"--host-version", "0x20015"},
          {"init DLL_Initialize2", "init DLL_InitSystem", "user 157", "user 2", "user 211",
           "user 200", "user 326", "user 327", "user 359", "user 1010"}},
-        {"start_legacy_host", {"--legacy-host"},
+        {"start_legacy_host",
+         {"--legacy-host"},
          {"init DLL_Initialize2", "init DLL_InitSystem", "user 157", "init DLL_Initialize2",
           "user 2", "user 211", "user 200", "user 326", "user 317", "user 327", "user 318",
           "user 359", "user 1010"}},
@@ -43,8 +46,9 @@ TEST(E2eStartUp, EntriesAndScreenResetInOrderThenQuitEndsWithZero) {
         auto s = summary(lines);
         ASSERT_GE(s.size(), c.first.size());
         EXPECT_EQ(std::vector<std::string>(s.begin(), s.begin() + c.first.size()), c.first);
-        EXPECT_EQ(lines.front(),
-                  R"({"seq":0,"entry":"init","name":"DLL_Initialize2","args":["malloc","realloc","free","fopen","fclose","getenv","exit","fwrite","fread"],"result":1})");
+        EXPECT_EQ(
+            lines.front(),
+            R"({"seq":0,"entry":"init","name":"DLL_Initialize2","args":["malloc","realloc","free","fopen","fclose","getenv","exit","fwrite","fread"],"result":1})");
         EXPECT_EQ(lines.back().substr(lines.back().find(",\"entry\"")),
                   R"(,"entry":"finish","name":"DLL_FinishSystem","args":[0],"result":0})");
         for (size_t i = 0; i < lines.size(); ++i)
@@ -96,12 +100,12 @@ TEST(E2eScreen, MenuLabelsFollowTheLanguage) {
 TEST(E2eScreen, HelpTextStaysUnderTheRedrawnMenu) {
     Outcome r = play("help", "help.script");
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(args_of(r.trace(), 403),
-              (std::vector<std::string>{
-                  R"(10,8,"【機能概要】      　　　　　　   ZENTHRAK")",
-                  R"(11,10,"＜放物線近似 サンプル＞")",
-                  R"(11,12,"３～５１２個のドット設定の後、最小自乗法２次曲線")",
-                  R"(11,14,"近似を行い求めた放物線を表示します。")"}));
+    EXPECT_EQ(
+        args_of(r.trace(), 403),
+        (std::vector<std::string>{R"(10,8,"【機能概要】      　　　　　　   ZENTHRAK")",
+                                  R"(11,10,"＜放物線近似 サンプル＞")",
+                                  R"(11,12,"３～５１２個のドット設定の後、最小自乗法２次曲線")",
+                                  R"(11,14,"近似を行い求めた放物線を表示します。")"}));
     Frame f = r.frame("help.pgm");
     for (int row : {8, 10, 12, 14})
         EXPECT_GT(f.count(kText, 80, row * 15, 511, row * 15 + 14), 0) << "row " << row;
@@ -131,19 +135,20 @@ TEST(E2eScreen, DotsStayInTheGraphicsPlaneWhenEntryEnds) {
 TEST(E2eScreen, MessageBoxWaitsForAKeyAndPutsBackWhatItCovered) {
     Outcome r = play("message_box", "message_box.script");
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(args_of(r.trace(), 1071),
-              (std::vector<std::string>{R"(70,200,"CANCEL err!","３点以上のドット設定が必要です。")"}));
+    EXPECT_EQ(
+        args_of(r.trace(), 1071),
+        (std::vector<std::string>{R"(70,200,"CANCEL err!","３点以上のドット設定が必要です。")"}));
     // The box: framed, 32 cells of text wide, at (70, 200).
     Frame box = r.frame("box.pgm"), moved = r.frame("box_moved.pgm"),
           after = r.frame("after_box.pgm");
-    EXPECT_EQ(box.count(kText, 70, 200, 341, 200), 272);  // top edge
-    EXPECT_EQ(box.count(kText, 70, 200, 70, 247), 48);    // left edge
-    EXPECT_GT(box.count(kText, 78, 204, 165, 218), 0);    // the title
-    EXPECT_GT(box.count(kText, 78, 226, 333, 240), 0);    // the message
-    EXPECT_EQ(moved.pixels, box.pixels);                  // still waiting; the cursor is no plane
-    EXPECT_EQ(after.count(kText, 60, 190, 351, 257), 0);  // gone
-    EXPECT_GT(after.count(kText, 0, 435, 511, 464), 0);   // the instruction lines stay
-    EXPECT_TRUE(after.set(kGraphics, 100, 300));          // so does the dot
+    EXPECT_EQ(box.count(kText, 70, 200, 341, 200), 272); // top edge
+    EXPECT_EQ(box.count(kText, 70, 200, 70, 247), 48);   // left edge
+    EXPECT_GT(box.count(kText, 78, 204, 165, 218), 0);   // the title
+    EXPECT_GT(box.count(kText, 78, 226, 333, 240), 0);   // the message
+    EXPECT_EQ(moved.pixels, box.pixels);                 // still waiting; the cursor is no plane
+    EXPECT_EQ(after.count(kText, 60, 190, 351, 257), 0); // gone
+    EXPECT_GT(after.count(kText, 0, 435, 511, 464), 0);  // the instruction lines stay
+    EXPECT_TRUE(after.set(kGraphics, 100, 300));         // so does the dot
     // Entry went on after the box: two more dots, and cancel ended it.
     EXPECT_EQ(r.frame("final.pgm").count(kGraphics), 3);
 }
@@ -158,28 +163,45 @@ TEST(E2eEnding, RefusedRunsExitWithTheirStatusAndWriteNothing) {
         std::string message;
         std::string prefix = "";
     } cases[] = {
-        {"bad_form", {"--script", script("bad_form.script")}, 65,
+        {"bad_form",
+         {"--script", script("bad_form.script")},
+         65,
          "bad_form.script:3: unknown command 'click'"},
-        {"bad_number", {"--script", script("bad_number.script")}, 65,
+        {"bad_number",
+         {"--script", script("bad_number.script")},
+         65,
          "bad_number.script:2: 'exec' needs X and Y as whole numbers, not '40 ten'"},
-        {"bad_output", {"--script", script("bad_output.script")}, 73,
+        {"bad_output",
+         {"--script", script("bad_output.script")},
+         73,
          "bad_output.script:2: cannot write /nonexistent-folder/x.png: No such file or directory"},
-        {"missing_script", {"--script", "nowhere.script"}, 66,
+        {"missing_script",
+         {"--script", "nowhere.script"},
+         66,
          "nowhere.script: cannot read the script: No such file or directory"},
-        {"unknown_option", {"--colour", "--script", script("quit.script")}, 64,
+        {"unknown_option",
+         {"--colour", "--script", script("quit.script")},
+         64,
          "zenthrak: unknown option '--colour'\nTry 'zenthrak --help' for the options.\n"},
-        {"bad_language", {"--lang", "fr", "--script", script("quit.script")}, 64,
+        {"bad_language",
+         {"--lang", "fr", "--script", script("quit.script")},
+         64,
          "--lang must be en or ja, not 'fr'"},
-        {"bad_trace_file", {"--script", script("quit.script"), "--trace", "/nonexistent-folder/t"},
-         73, "--trace: cannot write /nonexistent-folder/t: No such file or directory"},
-        {"no_display", {}, 64, "there is no display: a script is needed (--script FILE)",
+        {"bad_trace_file",
+         {"--script", script("quit.script"), "--trace", "/nonexistent-folder/t"},
+         73,
+         "--trace: cannot write /nonexistent-folder/t: No such file or directory"},
+        {"no_display",
+         {},
+         64,
+         "there is no display: a script is needed (--script FILE)",
          "env -u DISPLAY"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<std::string> args = c.args;
-        for (const char *o : {"--trace", "trace.jsonl", "--dump", "final.pgm", "--screenshot",
-                              "final.png"})
+        for (const char *o :
+             {"--trace", "trace.jsonl", "--dump", "final.pgm", "--screenshot", "final.png"})
             if (c.name != std::string("bad_trace_file")) args.push_back(o);
         Outcome r = run(c.name, args, c.prefix);
         EXPECT_EQ(r.status, c.status);
@@ -264,7 +286,8 @@ TEST(E2eEnding, MessagesNameTheProgramAsStarted) {
 
 TEST(E2eDeterminism, TwoRunsGiveTheSameTraceAndFrames) {
     Outcome a = play("same_a", "message_box.script");
-    Outcome b = play("same_b", "message_box.script", {}, "env TZ=Asia/Tokyo LANG=C HOME=/nonexistent");
+    Outcome b =
+        play("same_b", "message_box.script", {}, "env TZ=Asia/Tokyo LANG=C HOME=/nonexistent");
     ASSERT_EQ(a.status, 0);
     ASSERT_EQ(b.status, 0);
     for (const char *name : {"trace.jsonl", "final.pgm", "final.png", "box.pgm"}) {
@@ -275,4 +298,4 @@ TEST(E2eDeterminism, TwoRunsGiveTheSameTraceAndFrames) {
     EXPECT_EQ(read_file(a.dir / "trace.jsonl").find("0x"), std::string::npos);
 }
 
-}  // namespace
+} // namespace

@@ -30,14 +30,14 @@ struct Path {
 
 struct FileCase {
     const char *name;
-    std::string setup;                 // shell commands run in the folder before the run
-    std::vector<std::string> args;     // after --script quit.script, unless they name a script
+    std::string setup;             // shell commands run in the folder before the run
+    std::vector<std::string> args; // after --script quit.script, unless they name a script
     int status;
-    std::string message;               // what standard error holds ("": nothing at all)
-    std::vector<Path> after;           // every path of the folder afterwards, and others
+    std::string message;     // what standard error holds ("": nothing at all)
+    std::vector<Path> after; // every path of the folder afterwards, and others
     Needs needs = Nothing;
-    std::string then = "";             // shell commands after the run (inside the namespace)
-    size_t stdout_bytes = 0;           // when not 0: standard output is a frame dump this long
+    std::string then = "";   // shell commands after the run (inside the namespace)
+    size_t stdout_bytes = 0; // when not 0: standard output is a frame dump this long
 };
 
 constexpr size_t kDump = 15 + 512 * 480;
@@ -87,9 +87,8 @@ std::string missing(Needs needs) {
     const std::string node = e2e::quoted((probe / "null").string());
     if (needs == Root && !shell("mknod " + node + " c 1 3 2>/dev/null"))
         return "mknod is not allowed (not root?)";
-    if (needs == Namespace &&
-        !shell("unshare -m mount -t tmpfs -o size=4k tmpfs " + e2e::quoted(probe.string()) +
-               " 2>/dev/null"))
+    if (needs == Namespace && !shell("unshare -m mount -t tmpfs -o size=4k tmpfs " +
+                                     e2e::quoted(probe.string()) + " 2>/dev/null"))
         return "no private mount namespace with a tmpfs (unshare -m needs CAP_SYS_ADMIN)";
     return {};
 }
@@ -106,13 +105,12 @@ Outcome run_case(const FileCase &c) {
         args.insert(args.begin(), {"--script", script("quit.script")});
     std::string command = e2e::quoted(ZENTHRAK_BINARY);
     for (auto &a : args) command += " " + e2e::quoted(a);
-    std::ofstream(base + ".sh")
-        << "umask 022\ncd " << e2e::quoted(base) << " || exit 1\n"
-        << c.setup << "\n"
-        << command << " >" << e2e::quoted(base + ".stdout")
-        << " 2>" << e2e::quoted(base + ".stderr")
-        << "\necho $? >" << e2e::quoted(base + ".status") << "\nwait\n"
-        << c.then << "\n";
+    std::ofstream(base + ".sh") << "umask 022\ncd " << e2e::quoted(base) << " || exit 1\n"
+                                << c.setup << "\n"
+                                << command << " >" << e2e::quoted(base + ".stdout") << " 2>"
+                                << e2e::quoted(base + ".stderr") << "\necho $? >"
+                                << e2e::quoted(base + ".status") << "\nwait\n"
+                                << c.then << "\n";
     const std::string sh = "sh " + e2e::quoted(base + ".sh");
     EXPECT_TRUE(shell(c.needs == Namespace ? "unshare -m " + sh : sh)) << c.name;
     r.status = std::atoi(read_file(base + ".status").c_str());
@@ -124,66 +122,121 @@ Outcome run_case(const FileCase &c) {
 TEST(E2eFiles, NothingLostNothingReplaced) {
     const std::string small = "mkdir small seen && mount -t tmpfs -o size=4k tmpfs small && ";
     const FileCase cases[] = {
-        {"null_copy", "mknod null c 1 3", {"--dump", "null", "--screenshot", "null", "--trace",
-                                           "/dev/null"},
-         0, "", {{"null", "char device 1,3"}}, Root},
-        {"full_copy", "mknod full c 1 7", {"--dump", "full"}, 0,
+        {"null_copy",
+         "mknod null c 1 3",
+         {"--dump", "null", "--screenshot", "null", "--trace", "/dev/null"},
+         0,
+         "",
+         {{"null", "char device 1,3"}},
+         Root},
+        {"full_copy",
+         "mknod full c 1 7",
+         {"--dump", "full"},
+         0,
          "tolvan: cannot write the dump full: No space left on device; the dump is lost\n",
-         {{"full", "char device 1,7"}}, Root},
+         {{"full", "char device 1,7"}},
+         Root},
         // (The reader gives up after a while should the dump never come.)
-        {"fifo_read", "mkfifo fifo && { timeout 60 cat fifo > got.pgm & }", {"--dump", "fifo"},
-         0, "",
+        {"fifo_read",
+         "mkfifo fifo && { timeout 60 cat fifo > got.pgm & }",
+         {"--dump", "fifo"},
+         0,
+         "",
          {{"fifo", "fifo"}, {"got.pgm", "file 0644 245775 bytes"}}},
-        {"fifo_unread_at_end", "mkfifo fifo", {"--dump", "fifo"}, 0,
+        {"fifo_unread_at_end",
+         "mkfifo fifo",
+         {"--dump", "fifo"},
+         0,
          "tolvan: cannot write the dump fifo: no process reads the FIFO; the dump is lost\n",
          {{"fifo", "fifo"}}},
-        {"fifo_unread_at_start", "mkfifo fifo", {"--trace", "fifo", "--dump", "d.pgm"}, 73,
-         "zenthrak: --trace: cannot write fifo: no process reads the FIFO\n", {{"fifo", "fifo"}}},
-        {"stdout_to_a_file", "", {"--dump", "/dev/stdout"}, 0, "",
-         {{"/dev/stdout", "link -> /proc/self/fd/1"}}, Nothing, "", kDump},
+        {"fifo_unread_at_start",
+         "mkfifo fifo",
+         {"--trace", "fifo", "--dump", "d.pgm"},
+         73,
+         "zenthrak: --trace: cannot write fifo: no process reads the FIFO\n",
+         {{"fifo", "fifo"}}},
+        {"stdout_to_a_file",
+         "",
+         {"--dump", "/dev/stdout"},
+         0,
+         "",
+         {{"/dev/stdout", "link -> /proc/self/fd/1"}},
+         Nothing,
+         "",
+         kDump},
         {"links_followed",
          "printf old > real.pgm && ln -s real.pgm link.pgm && ln -s new.png dangling.png",
-         {"--dump", "link.pgm", "--screenshot", "dangling.png"}, 0, "",
-         {{"real.pgm", "file 0644 245775 bytes"}, {"link.pgm", "link -> real.pgm"},
-          {"new.png", "file 0644 *"}, {"dangling.png", "link -> new.png"}}},
-        {"users_part_file", "printf mine > final.pgm.part && printf old > final.pgm",
-         {"--dump", "final.pgm"}, 0, "",
+         {"--dump", "link.pgm", "--screenshot", "dangling.png"},
+         0,
+         "",
+         {{"real.pgm", "file 0644 245775 bytes"},
+          {"link.pgm", "link -> real.pgm"},
+          {"new.png", "file 0644 *"},
+          {"dangling.png", "link -> new.png"}}},
+        {"users_part_file",
+         "printf mine > final.pgm.part && printf old > final.pgm",
+         {"--dump", "final.pgm"},
+         0,
+         "",
          {{"final.pgm.part", "file 0644 'mine'"}, {"final.pgm", "file 0644 245775 bytes"}}},
         {"mode_and_owner",
          "printf old > kept.pgm && chmod 0640 kept.pgm && chown 1234:5678 kept.pgm && umask 027",
-         {"--dump", "kept.pgm", "--screenshot", "new.png"}, 0, "",
-         {{"kept.pgm", "file 0640 1234:5678 245775 bytes"}, {"new.png", "file 0640 *"}}, Root},
-        {"full_file_system", small + "printf old > small/s.png", {"--screenshot", "small/s.png"},
+         {"--dump", "kept.pgm", "--screenshot", "new.png"},
+         0,
+         "",
+         {{"kept.pgm", "file 0640 1234:5678 245775 bytes"}, {"new.png", "file 0640 *"}},
+         Root},
+        {"full_file_system",
+         small + "printf old > small/s.png",
+         {"--screenshot", "small/s.png"},
          0,
          "tolvan: cannot write the screenshot small/s.png: No space left on device; the "
          "screenshot is lost\n",
-         {{"small", "folder"}, {"seen", "folder"}, {"seen/s.png", "file 0644 'old'"}}, Namespace,
+         {{"small", "folder"}, {"seen", "folder"}, {"seen/s.png", "file 0644 'old'"}},
+         Namespace,
          "cp -a small/. seen/"},
         {"read_only_file_system",
          "mkdir ro && mount -t tmpfs -o ro,size=4k tmpfs ro && printf old > t.jsonl",
-         {"--trace", "t.jsonl", "--dump", "ro/d.pgm"}, 73,
+         {"--trace", "t.jsonl", "--dump", "ro/d.pgm"},
+         73,
          "zenthrak: --dump: cannot write ro/d.pgm: Read-only file system\n",
-         {{"ro", "folder"}, {"t.jsonl", "file 0644 'old'"}}, Namespace},
-        {"endless_script", "", {"--script", "/dev/zero", "--dump", "d.pgm"}, 65,
-         "zenthrak: /dev/zero: is larger than 8388608 bytes, too long for a script\n", {}},
-        {"endless_image", "printf old > t.jsonl", {"--gray-image", "0:/dev/zero", "--trace",
-                                                   "t.jsonl"},
+         {{"ro", "folder"}, {"t.jsonl", "file 0644 'old'"}},
+         Namespace},
+        {"endless_script",
+         "",
+         {"--script", "/dev/zero", "--dump", "d.pgm"},
+         65,
+         "zenthrak: /dev/zero: is larger than 8388608 bytes, too long for a script\n",
+         {}},
+        {"endless_image",
+         "printf old > t.jsonl",
+         {"--gray-image", "0:/dev/zero", "--trace", "t.jsonl"},
          65,
          "zenthrak: /dev/zero: is larger than 249856 bytes, more than a PGM of 512 x 480 can "
          "be\n",
          {{"t.jsonl", "file 0644 'old'"}}},
-        {"one_file_twice", "", {"--dump", "x.png", "--screenshot", "x.png"}, 64,
-         "zenthrak: --screenshot and --dump both write x.png: one would replace the other\n", {}},
-        {"one_file_through_a_link", "printf old > t.jsonl && ln -s t.jsonl alias",
-         {"--trace", "t.jsonl", "--dump", "alias"}, 64,
+        {"one_file_twice",
+         "",
+         {"--dump", "x.png", "--screenshot", "x.png"},
+         64,
+         "zenthrak: --screenshot and --dump both write x.png: one would replace the other\n",
+         {}},
+        {"one_file_through_a_link",
+         "printf old > t.jsonl && ln -s t.jsonl alias",
+         {"--trace", "t.jsonl", "--dump", "alias"},
+         64,
          "zenthrak: --dump and --trace both write t.jsonl: one would replace the other\n",
          {{"t.jsonl", "file 0644 'old'"}, {"alias", "link -> t.jsonl"}}},
         {"refused_image_keeps_the_trace",
          "printf old > t.jsonl && printf 'P5\\n640 480\\n255\\n' > bad.pgm",
-         {"--gray-image", "0:bad.pgm", "--trace", "t.jsonl", "--dump", "d.pgm"}, 65,
+         {"--gray-image", "0:bad.pgm", "--trace", "t.jsonl", "--dump", "d.pgm"},
+         65,
          "zenthrak: bad.pgm: the image is 640 x 480; the image memories are 512 x 480\n",
          {{"t.jsonl", "file 0644 'old'"}, {"bad.pgm", "file 0644 'P5\\n640 480\\n255\\n'"}}},
-        {"screenshot_not_png", "", {"--screenshot", "shot.jpg"}, 64,
+        {"screenshot_not_png",
+         "",
+         {"--screenshot", "shot.jpg"},
+         64,
          "zenthrak: --screenshot: shot.jpg does not end in .png; a screenshot is written as "
          "PNG\n",
          {}},
@@ -218,4 +271,4 @@ TEST(E2eFiles, NothingLostNothingReplaced) {
     }
 }
 
-}  // namespace
+} // namespace

@@ -55,7 +55,8 @@ TEST(GrayImage, IsShownBeneathTheApplication) {
     const std::string script = write("shown.script", "idle 1\n");
     const std::string dump = std::string(E2E_OUT) + "/gray_image.pgm";
     fs::remove(dump);
-    Outcome r = run_zenthrak("shown", "--script " + script + " --gray-image 0:" + pgm + " --dump " + dump);
+    Outcome r =
+        run_zenthrak("shown", "--script " + script + " --gray-image 0:" + pgm + " --dump " + dump);
     EXPECT_EQ(r.status, 80) << r.err; // the script runs out while the menu waits
     auto px = dump_pixels(dump);
     ASSERT_EQ(px.size(), 512u * 480u);
@@ -79,4 +80,4 @@ TEST(GrayImage, ABadFileIsRefusedWithBadDataAMissingOneWithNoInput) {
               std::string::npos);
 }
 
-}  // namespace
+} // namespace

@@ -63,4 +63,4 @@ TEST(WindowOptions, RefusedWithAMessageAndAStatus) {
     }
 }
 
-}  // namespace
+} // namespace

@@ -43,10 +43,10 @@ TEST(ChangedAreas, CoverEveryChangedPixelTightly) {
         {"the screen's corners", {{0, 0, 0}, {511, 479, 0}}, {{0, 0, 0, 0}, {511, 479, 511, 479}}},
         {"changes on rows apart are areas apart",
          {{200, 300, 1}, {209, 311, 1}, {300, 350, 1}, {309, 361, 1}},
-         {{200, 300, 200, 300}, {209, 311, 209, 311}, {300, 350, 300, 350},
-          {309, 361, 309, 361}}},
+         {{200, 300, 200, 300}, {209, 311, 209, 311}, {300, 350, 300, 350}, {309, 361, 309, 361}}},
         {"adjacent rows are one area as wide as both",
-         {{10, 20, 1}, {30, 21, 1}, {5, 22, 1}}, {{5, 20, 30, 22}}},
+         {{10, 20, 1}, {30, 21, 1}, {5, 22, 1}},
+         {{5, 20, 30, 22}}},
     };
     for (const Case &c : cases) {
         auto before = frame(), after = frame();
@@ -78,4 +78,4 @@ TEST(ChangedAreas, AFrameOfTheWrongSizeIsChangedEverywhere) {
     EXPECT_TRUE(covered(areas, 0, 0) && covered(areas, 511, 479));
 }
 
-}  // namespace
+} // namespace

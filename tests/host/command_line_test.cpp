@@ -33,8 +33,8 @@ TEST(TolvanCli, EveryOptionIsTaken) {
     EXPECT_TRUE(c.help && c.version);
 
     tolvan::Command d;
-    ASSERT_TRUE(tolvan::parse_command_line({"--fail-alloc", "7", "--host-version", "-9999999"},
-                                           d, error));
+    ASSERT_TRUE(
+        tolvan::parse_command_line({"--fail-alloc", "7", "--host-version", "-9999999"}, d, error));
     EXPECT_EQ(d.host.fail_alloc, 7u);
     EXPECT_FALSE(d.host.fail_alloc_after);
     EXPECT_EQ(d.host.host_version, -9999999);
@@ -98,4 +98,4 @@ TEST(TolvanCli, HelpExplainsEveryOptionAndStatus) {
     EXPECT_EQ(tolvan::usage_hint("myapp"), "Try 'myapp --help' for the options.");
 }
 
-}  // namespace
+} // namespace

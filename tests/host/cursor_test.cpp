@@ -76,4 +76,4 @@ TEST(TolvanCursorServices, ShowingAndMovingTellThePointerSource) {
     EXPECT_EQ(source.placed, expected);
 }
 
-}  // namespace
+} // namespace

@@ -90,8 +90,7 @@ TEST(HostDialogService, ShowsTextAndValueWhileWaitingAndPutsTheScreenBack) {
     EXPECT_EQ(std::vector<int32_t>(record, record + 10),
               (std::vector<int32_t>{1, -42, 200, 210, 0, 0, 0, 0, 0, 0}));
     EXPECT_EQ(Lib_user1042(handle), 0);
-    EXPECT_EQ(std::vector<uint8_t>(host.screen().data(), host.screen().data() + 512 * 480),
-              before);
+    EXPECT_EQ(std::vector<uint8_t>(host.screen().data(), host.screen().data() + 512 * 480), before);
     EXPECT_EQ(Lib_user1021(handle), 0);
 }
 
@@ -122,4 +121,4 @@ TEST(HostDialogService, ClosingWhileShownAndFarOffTheScreen) {
     }
 }
 
-}  // namespace
+} // namespace

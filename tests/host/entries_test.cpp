@@ -20,8 +20,8 @@ TEST(Entries, SecondInitializeTableIsKeptApartFromTheFirst) {
     tolvan::TestHost host;
     const ClibFunction first[9] = {fn(&malloc), fn(&realloc), fn(&free),   fn(&fopen), fn(&fclose),
                                    fn(&getenv), fn(&exit),    fn(&fwrite), fn(&fread)};
-    EXPECT_EQ(DLL_Initialize2(first[0], first[1], first[2], first[3], first[4], first[5],
-                              first[6], first[7], first[8]),
+    EXPECT_EQ(DLL_Initialize2(first[0], first[1], first[2], first[3], first[4], first[5], first[6],
+                              first[7], first[8]),
               1);
     DLL_Initialize2(nullptr, fn(&fseek), fn(&ftell), nullptr, nullptr, nullptr, nullptr, nullptr,
                     nullptr);
@@ -31,4 +31,4 @@ TEST(Entries, SecondInitializeTableIsKeptApartFromTheFirst) {
     EXPECT_EQ(host.host().clib_second()[2], fn(&ftell));
 }
 
-}  // namespace
+} // namespace

@@ -28,10 +28,10 @@ unsigned row_of(const std::string &hex, int r) {
 
 TEST(TolvanGlyphs, CodesWhereTheTwoMappingsDisagree) {
     const GlyphCase cases[] = {
-        {"0x8160 wave dash, U+301C",
-         "\x81\x60", "0000000000000000000000003E004182007C0000000000000000000000000000"},
-        {"0x8161 parallel, U+2225 (no full-width glyph either way)",
-         "\x81\x61", "00000000242424242424242424240000"},
+        {"0x8160 wave dash, U+301C", "\x81\x60",
+         "0000000000000000000000003E004182007C0000000000000000000000000000"},
+        {"0x8161 parallel, U+2225 (no full-width glyph either way)", "\x81\x61",
+         "00000000242424242424242424240000"},
         {"0x817C minus, U+FF0D", "\x81\x7C",
          "000000000000000000000000000007E007E00000000000000000000000000000"},
         {"0x8191 cent, U+FFE0", "\x81\x91",
@@ -54,4 +54,4 @@ TEST(TolvanGlyphs, CodesWhereTheTwoMappingsDisagree) {
     }
 }
 
-}  // namespace
+} // namespace

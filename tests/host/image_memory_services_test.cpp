@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "tolvan/outputs/pgm_reader.h"
-#include "tolvan/frontends/command_line.h"
 #include "host/host.h"
+#include "tolvan/frontends/command_line.h"
+#include "tolvan/outputs/pgm_reader.h"
 #include "tolvan/seam/test_host.h"
 
 namespace {
@@ -60,15 +60,15 @@ TEST(HostImageMemories, TheShownGrayMemoryAppearsBeneathTheOtherPlanes) {
     gray2[0] = 0x40;
     Lib_plotdot(1, 0, 1); // the graphics plane stays as drawn
     look(host);
-    EXPECT_EQ(host.pixel(0, 0), 0x3F);      // memory 0 is shown from the start
+    EXPECT_EQ(host.pixel(0, 0), 0x3F); // memory 0 is shown from the start
     EXPECT_EQ(host.pixel(1, 0), 0x40 | 0x20);
     EXPECT_EQ(host.pixel(0, 1), 0x01);
 
-    EXPECT_EQ(Lib_user315(2), 0);             // shown at once
+    EXPECT_EQ(Lib_user315(2), 0); // shown at once
     EXPECT_EQ(host.pixel(0, 0), 0x10);
-    EXPECT_EQ(Lib_user315(5), -1);            // absent: nothing changes
+    EXPECT_EQ(Lib_user315(5), -1); // absent: nothing changes
     EXPECT_EQ(Lib_user316(3), -1);
-    binary[2] = 1;                            // a set binary pixel shows brightest
+    binary[2] = 1; // a set binary pixel shows brightest
     look(host);
     EXPECT_EQ(host.pixel(2, 0), 0x3F);
     EXPECT_EQ(host.pixel(0, 0), 0x10);
@@ -190,9 +190,8 @@ TEST(HostImageOptions, ParseOrExplainWhatIsWrong) {
     }
     tolvan::Command command;
     std::string error;
-    ASSERT_TRUE(tolvan::parse_command_line({"--gray-memories", "7,3,7", "--binary-memories",
-                                            "none", "--image-size", "20x10", "--gray-image",
-                                            "5:x:y.pgm"},
+    ASSERT_TRUE(tolvan::parse_command_line({"--gray-memories", "7,3,7", "--binary-memories", "none",
+                                            "--image-size", "20x10", "--gray-image", "5:x:y.pgm"},
                                            command, error));
     EXPECT_EQ(command.host.images.gray, (std::vector<int>{7, 3}));
     EXPECT_TRUE(command.host.images.binary.empty());
@@ -203,4 +202,4 @@ TEST(HostImageOptions, ParseOrExplainWhatIsWrong) {
     EXPECT_EQ(command.host.images.gray_images[0].path, "x:y.pgm");
 }
 
-}  // namespace
+} // namespace

@@ -1,5 +1,7 @@
 // The host's screen: whatever coordinates the module sends, nothing is written outside the
 // frame and nothing overflows; text lands in its 8 × 15 cells.
+// The case tables below are laid out by hand, one case a line.
+// clang-format off
 #include <gtest/gtest.h>
 
 #include <climits>

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <functional>
 #include <cstring>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -178,7 +178,7 @@ TEST(PoolsTableDeathTest, SanitizerSeesOverrunAndUseAfterRelease) {
             tolvan::Pools pools;
             auto *p = static_cast<volatile char *>(pools.allocate(1, 40));
             pools.release(1, const_cast<char *>(p), nullptr);
-            void *q = pools.allocate(1, 40);  // a pool that reuses blocks would hand p back
+            void *q = pools.allocate(1, 40); // a pool that reuses blocks would hand p back
             (void)q;
             p[0] = 1;
         },
@@ -186,4 +186,4 @@ TEST(PoolsTableDeathTest, SanitizerSeesOverrunAndUseAfterRelease) {
 }
 #endif
 
-}  // namespace
+} // namespace

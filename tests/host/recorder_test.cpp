@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "tolvan/services/services.h"
 #include "tolvan/frontends/recorder.h"
 #include "tolvan/frontends/script_player.h"
+#include "tolvan/services/services.h"
 
 namespace {
 
@@ -38,16 +38,20 @@ struct Case {
 
 const Case kCases[] = {
     {"rest at the start is counted from the host's starting position",
-     {{255, 239, NONE}, {255, 239, NONE}, {255, 239, NONE}}, "idle 3\n"},
+     {{255, 239, NONE}, {255, 239, NONE}, {255, 239, NONE}},
+     "idle 3\n"},
     {"a key without movement keeps its position",
-     {{255, 239, EXEC}, {255, 239, EXEC}}, "exec 255 239\nexec 255 239\n"},
+     {{255, 239, EXEC}, {255, 239, EXEC}},
+     "exec 255 239\nexec 255 239\n"},
     {"moves only where the position changed, rests between them",
      {{10, 20, NONE}, {10, 20, NONE}, {11, 20, NONE}, {11, 20, CANCEL}, {11, 20, NONE}},
      "move 10 20\nidle 1\nmove 11 20\ncancel 11 20\nidle 1\n"},
     {"a key at a new place is one line, not a move and a key",
-     {{400, 10, EXEC}, {40, 10, CANCEL}}, "exec 400 10\ncancel 40 10\n"},
+     {{400, 10, EXEC}, {40, 10, CANCEL}},
+     "exec 400 10\ncancel 40 10\n"},
     {"a rest still counted at the end is written",
-     {{0, 0, NONE}, {0, 0, NONE}, {0, 0, NONE}}, "move 0 0\nidle 2\n"},
+     {{0, 0, NONE}, {0, 0, NONE}, {0, 0, NONE}},
+     "move 0 0\nidle 2\n"},
 };
 
 TEST(Recorder, WritesEveryReportAsScriptLines) {
@@ -81,8 +85,7 @@ TEST(Recorder, HeadingNamesWhereAndTheLanguageTheReplayNeeds) {
         const char *heading;
     } cases[] = {
         {"the window", 0, "# recorded in the window; play it with: zenthrak --script FILE\n"},
-        {"the page", 1,
-         "# recorded in the page; play it with: zenthrak --lang ja --script FILE\n"},
+        {"the page", 1, "# recorded in the page; play it with: zenthrak --lang ja --script FILE\n"},
     };
     for (const auto &c : cases) {
         std::ostringstream out;
@@ -104,4 +107,4 @@ TEST(Recorder, NoteEndsTheRestFirst) {
     EXPECT_EQ(recorder.reports(), 3u);
 }
 
-}  // namespace
+} // namespace

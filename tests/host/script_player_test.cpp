@@ -17,11 +17,11 @@ using tolvan::ScriptStep;
 struct FormCase {
     const char *line;
     ScriptStep::Kind kind;
-    int x, y, key;        // Report
+    int x, y, key; // Report
     bool has_position;
-    int64_t count;        // Idle
-    const char *file;     // Snap, Dump
-    int language;         // Language
+    int64_t count;    // Idle
+    const char *file; // Snap, Dump
+    int language;     // Language
 };
 
 TEST(TolvanScript, EveryLineForm) {
@@ -233,4 +233,4 @@ TEST(TolvanScript, RunningOutAndTheWatchdogStopWithTheirStatusAndCount) {
     }
 }
 
-}  // namespace
+} // namespace

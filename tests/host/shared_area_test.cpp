@@ -3,9 +3,9 @@
 
 #include <set>
 
-#include "tolvan/services/services.h"
-#include "tolvan/frontends/command_line.h"
 #include "tolvan/core/host_system.h"
+#include "tolvan/frontends/command_line.h"
+#include "tolvan/services/services.h"
 
 namespace {
 
@@ -15,17 +15,24 @@ TEST(SharedPattern, OptionValues) {
         bool ok;
         int pattern;
     } cases[] = {
-        {"ramp", true, tolvan::kSharedRamp}, {"0", true, 0},      {"255", true, 255},
-        {"0x5A", true, 0x5A},                {"256", false, 0},   {"-1", false, 0},
-        {"Ramp", false, 0},                  {"", false, 0},
+        {"ramp", true, tolvan::kSharedRamp},
+        {"0", true, 0},
+        {"255", true, 255},
+        {"0x5A", true, 0x5A},
+        {"256", false, 0},
+        {"-1", false, 0},
+        {"Ramp", false, 0},
+        {"", false, 0},
     };
     for (auto &c : cases) {
         SCOPED_TRACE(c.value);
         tolvan::Command command;
         std::string error;
         EXPECT_EQ(tolvan::parse_command_line({"--shared-pattern", c.value}, command, error), c.ok);
-        if (c.ok) EXPECT_EQ(command.host.shared_pattern, c.pattern);
-        else EXPECT_NE(error.find("--shared-pattern"), std::string::npos) << error;
+        if (c.ok)
+            EXPECT_EQ(command.host.shared_pattern, c.pattern);
+        else
+            EXPECT_NE(error.find("--shared-pattern"), std::string::npos) << error;
     }
 }
 
@@ -46,4 +53,4 @@ TEST(SharedPattern, FillsTheWholeArea) {
     EXPECT_EQ(std::set<uint8_t>(a, a + tolvan::kSharedAreaBytes), std::set<uint8_t>{0});
 }
 
-}  // namespace
+} // namespace

@@ -53,7 +53,8 @@ TEST(TolvanTrace, EachCallAsOneLine) {
          R"({"seq":0,"entry":"user","code":563,"name":"Lib_putchar","args":[224],"result":0})"},
         {"an unknown code", [](auto &) { zk::user_value(999, 1, 2); },
          R"({"seq":0,"entry":"user","code":999,"name":null,"args":[],"result":-9999999})"},
-        {"a known code the host only answers", [](auto &) { zk::user_value(1032, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, INT_MIN); },
+        {"a known code the host only answers",
+         [](auto &) { zk::user_value(1032, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, INT_MIN); },
          R"({"seq":0,"entry":"user","code":1032,"name":"Lib_user1032","args":[1,2,3,4,5,6,7,8,9,10,11,12,-2147483648],"result":0})"},
         {"the finish entry", [](auto &h) { h.host().finish_system(-3); },
          R"({"seq":0,"entry":"finish","name":"DLL_FinishSystem","args":[-3],"result":0})"},
@@ -67,4 +68,4 @@ TEST(TolvanTrace, EachCallAsOneLine) {
     }
 }
 
-}  // namespace
+} // namespace

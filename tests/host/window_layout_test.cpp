@@ -15,7 +15,7 @@ namespace tolvan {
 static void PrintTo(const Box &b, std::ostream *os) {
     *os << "{" << b.x << ", " << b.y << ", " << b.w << ", " << b.h << "}";
 }
-}  // namespace tolvan
+} // namespace tolvan
 
 namespace {
 
@@ -36,8 +36,7 @@ TEST(TolvanWindowLayout, FrameFitsAndTheControlsStandUnderIt) {
         {"scale 1, two lines", 512, 520, 0, {0, 0, 512, 480}, {0, 480, 512, 40}, 1},
         {"scale 1, Japanese", 512, 520, 1, {0, 0, 512, 480}, {0, 480, 512, 40}, 1},
         {"smaller than the frame", 700, 500, 0, {105, 0, 490, 459}, {0, 459, 700, 40}, 0},
-        {"maximised on a wide screen", 1920, 1080, 0, {448, 48, 1024, 960}, {0, 1008, 1920, 24},
-         2},
+        {"maximised on a wide screen", 1920, 1080, 0, {448, 48, 1024, 960}, {0, 1008, 1920, 24}, 2},
         {"tall and narrow", 600, 1200, 0, {44, 340, 512, 480}, {0, 820, 600, 40}, 1},
         {"narrower than the frame", 400, 1000, 0, {0, 284, 400, 375}, {0, 659, 400, 56}, 0},
         {"the smallest window", 256, 328, 0, {0, 0, 256, 240}, {0, 240, 256, 88}, 0},
@@ -78,8 +77,8 @@ TEST(TolvanWindowLayout, PositionsMapToScreenPixelsAndBack) {
         const Box f = l.frame();
         for (int x : {0, 1, 255, 510, 511}) {
             EXPECT_EQ(l.screen_x(l.window_x(x)), x);
-            EXPECT_EQ(l.window_area({x, 7, x, 7}), (Box{f.x + x * scale, f.y + 7 * scale, scale,
-                                                        scale}));
+            EXPECT_EQ(l.window_area({x, 7, x, 7}),
+                      (Box{f.x + x * scale, f.y + 7 * scale, scale, scale}));
         }
         for (int y : {0, 1, 239, 479}) EXPECT_EQ(l.screen_y(l.window_y(y)), y);
         EXPECT_EQ(l.screen_x(f.x - 1), 0) << "left of the frame";
@@ -94,9 +93,9 @@ TEST(TolvanWindowLayout, PositionsMapToScreenPixelsAndBack) {
 }
 
 TEST(TolvanWindowLayout, ControlsInBothLanguagesFitTheirLines) {
-    const std::vector<std::string> japanese = {
-        "実行キー：左ボタン、Enter、Space", "キャンセルキー：右ボタン、Esc", "矢印キー：移動",
-        "F11：全画面", "F12：画面保存"};
+    const std::vector<std::string> japanese = {"実行キー：左ボタン、Enter、Space",
+                                               "キャンセルキー：右ボタン、Esc", "矢印キー：移動",
+                                               "F11：全画面", "F12：画面保存"};
     const auto &items = tolvan::controls_items(1);
     ASSERT_EQ(items.size(), japanese.size());
     for (size_t i = 0; i < items.size(); ++i)
@@ -167,7 +166,8 @@ TEST(TolvanDoubleClicks, SecondPressWithinTwoPixelsIsNoNewPress) {
         {"the clock wrapping", {{1, 0xFFFFFF00u, 9, 9, true}, {1, 0x40, 9, 9, false}}},
         {"the pointer taken along by the host",
          {{1, 1000, 470, 10, true}, {1, 1100, 140, 10, false}, {1, 1300, 470, 10, true}},
-         -330, 0},
+         -330,
+         0},
     };
     for (const ClickCase &c : cases) {
         SCOPED_TRACE(c.name);
@@ -180,4 +180,4 @@ TEST(TolvanDoubleClicks, SecondPressWithinTwoPixelsIsNoNewPress) {
     }
 }
 
-}  // namespace
+} // namespace

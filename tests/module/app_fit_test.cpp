@@ -81,4 +81,4 @@ INSTANTIATE_TEST_SUITE_P(
                     FailCase{"no_memory", {{100, 200}, {200, 100}, {300, 200}}, true}),
     [](const auto &info) { return std::string(info.param.name); });
 
-}  // namespace
+} // namespace

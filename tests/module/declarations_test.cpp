@@ -26,29 +26,29 @@ using Ints = typename IntsFunction<R, N>::type;
 #define ROW_TYPE_RESULT int32_t
 #define ROW_TYPE_NONE void
 
-#define PLAIN_SERVICE(code, n, r)                                                            \
-    static_assert(std::is_same_v<decltype(Lib_user##code), Ints<ROW_TYPE_##r, n>>,          \
+#define PLAIN_SERVICE(code, n, r)                                                                  \
+    static_assert(std::is_same_v<decltype(Lib_user##code), Ints<ROW_TYPE_##r, n>>,                 \
                   "host.h declares Lib_user" #code " otherwise than its row");
 #include "host/plain_services.def"
 #undef PLAIN_SERVICE
 
-#define VEXA_PAIR(code, r)                                                                   \
-    static_assert(std::is_same_v<decltype(Lib_vexaset##code), Ints<ROW_TYPE_##r, 1>>,       \
-                  "image.h declares Lib_vexaset" #code " otherwise than its row");           \
-    static_assert(std::is_same_v<decltype(Lib_vexaget##code), Ints<int32_t, 0>>,            \
+#define VEXA_PAIR(code, r)                                                                         \
+    static_assert(std::is_same_v<decltype(Lib_vexaset##code), Ints<ROW_TYPE_##r, 1>>,              \
+                  "image.h declares Lib_vexaset" #code " otherwise than its row");                 \
+    static_assert(std::is_same_v<decltype(Lib_vexaget##code), Ints<int32_t, 0>>,                   \
                   "image.h declares Lib_vexaget" #code " otherwise than its row");
-#define VEXA_SERVICE(code, n, r)                                                             \
-    static_assert(std::is_same_v<decltype(Lib_vexa##code), Ints<ROW_TYPE_##r, n>>,          \
+#define VEXA_SERVICE(code, n, r)                                                                   \
+    static_assert(std::is_same_v<decltype(Lib_vexa##code), Ints<ROW_TYPE_##r, n>>,                 \
                   "image.h declares Lib_vexa" #code " otherwise than its row");
 #include "image/vexa_services.def"
 #undef VEXA_PAIR
 #undef VEXA_SERVICE
 
-}  // namespace
+} // namespace
 
 // No table helper is left behind in an application's namespace.
 TEST(Declarations, PublicHeadersDefineNoTableMacros) {
-#if defined(PLAIN_SERVICE) || defined(VEXA_PAIR) || defined(VEXA_SERVICE) ||                 \
+#if defined(PLAIN_SERVICE) || defined(VEXA_PAIR) || defined(VEXA_SERVICE) ||                       \
     defined(ZK_PARAMS_1) || defined(ZK_RESULT_NONE)
     FAIL() << "a table macro leaks out of the public headers";
 #endif

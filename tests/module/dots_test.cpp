@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "app/app.h"
-#include "tolvan/seam/test_host.h"
 #include "tests/support/shown_calls.h"
+#include "tolvan/seam/test_host.h"
 
 using shown_calls::shown_from;
 using shown_calls::whole_screen_fill;
@@ -43,7 +43,7 @@ struct DotEntry : testing::Test {
     size_t boxes() const { return host.calls_of(1071).size(); }
 };
 
-}  // namespace
+} // namespace
 
 // Dots are stored as they come: a repeated position twice, the menu bar's strip like any
 // other place; the cursor moves only when the position changes; the closing fill removes
@@ -56,14 +56,13 @@ TEST_F(DotEntry, StoresAndPlotsEachPressUntilCancel) {
     press(300, 400);
     press(300, 400, CANCEL_KEY);
     enter_dots();
-    const Lines expected = instructions + Lines{
-        "1006 255 239",
-        "1006 10 10", "1013 10 10", "352 10 10 1",
-        "1006 10 10", "352 10 10 1",
-        "1006 300 400", "1013 300 400",
-        "1006 300 400", "352 300 400 1",
-        "1006 300 400",
-    } + whole_screen_fill(128, 0);
+    const Lines expected = instructions +
+                           Lines{
+                               "1006 255 239", "1006 10 10",    "1013 10 10",   "352 10 10 1",
+                               "1006 10 10",   "352 10 10 1",   "1006 300 400", "1013 300 400",
+                               "1006 300 400", "352 300 400 1", "1006 300 400",
+                           } +
+                           whole_screen_fill(128, 0);
     EXPECT_EQ(shown_from(host), expected);
     EXPECT_EQ(stored_dots(), (std::vector<Dot>{{10, 10}, {10, 10}, {300, 400}}));
     EXPECT_EQ(host.count_set(tolvan::kGraphicsPlane), 2);
@@ -110,8 +109,7 @@ TEST_F(DotEntry, EndsRightAfterThe512thDot) {
     enter_dots();
     EXPECT_EQ(host.queued(), 1u);
     ASSERT_EQ(app_dots.count, 512);
-    for (int i = 0; i < 512; ++i)
-        ASSERT_EQ(app_dots.dots[i], (Dot{i, 100 + i % 3})) << i;
+    for (int i = 0; i < 512; ++i) ASSERT_EQ(app_dots.dots[i], (Dot{i, 100 + i % 3})) << i;
     EXPECT_EQ(host.calls_of(352).size(), 512u);
     EXPECT_EQ(host.count_set(tolvan::kGraphicsPlane), 512);
     const Lines lines = shown_from(host);

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "image/image.h"
-#include "tolvan/seam/test_host.h"
 #include "settings/settings.h"
+#include "tolvan/seam/test_host.h"
 
 namespace {
 
@@ -108,7 +108,7 @@ TEST(ApplyChannel, HandsTheStoredChannelOnAndStopsWhenTheHostRefusesIt) {
     const Case cases[] = {
         {0, 40, 0, {216, 212}},
         {11, -5, 0, {216, 212}},
-        {9, 40, -1, {216}},  // the host keeps no pair for 8, 9 or 12
+        {9, 40, -1, {216}}, // the host keeps no pair for 8, 9 or 12
         {12, 40, -1, {216}},
     };
     for (auto &c : cases) {
@@ -127,4 +127,4 @@ TEST(ApplyChannel, HandsTheStoredChannelOnAndStopsWhenTheHostRefusesIt) {
     EXPECT_EQ(Lib_applychannel(1), 1234);
 }
 
-}  // namespace
+} // namespace

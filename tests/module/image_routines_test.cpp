@@ -74,7 +74,8 @@ TEST(Stats, MeanPopulationVarianceAndDeviation) {
     for (auto &c : cases) {
         double mean = 0, variance = 0, deviation = 0;
         ASSERT_EQ(Lib_stats(static_cast<int32_t>(c.values.size()), c.values.data(), &mean,
-                            &variance, &deviation), 0);
+                            &variance, &deviation),
+                  0);
         EXPECT_DOUBLE_EQ(mean, c.mean);
         EXPECT_DOUBLE_EQ(variance, c.variance);
         EXPECT_DOUBLE_EQ(deviation, std::sqrt(c.variance));
@@ -112,12 +113,12 @@ TEST(SortInts, EdgeCases) {
         std::vector<int32_t> before, after;
     };
     const Case cases[] = {
-        {4, {3, -1, 1 << 17, 2}, {-1, 2, 3, 1 << 17}},  // whole 32-bit values move
+        {4, {3, -1, 1 << 17, 2}, {-1, 2, 3, 1 << 17}}, // whole 32-bit values move
         {0, {5, 4}, {5, 4}},
         {1, {5, 4}, {5, 4}},
         {-1, {5, 4}, {5, 4}},
-        {INT32_MIN, {5, 4}, {5, 4}},                      // n - 1 would overflow
-        {2, {5, 4, 1}, {4, 5, 1}},                        // only the first n
+        {INT32_MIN, {5, 4}, {5, 4}},                                 // n - 1 would overflow
+        {2, {5, 4, 1}, {4, 5, 1}},                                   // only the first n
         {3, {INT32_MAX, INT32_MIN, -1}, {INT32_MIN, -1, INT32_MAX}}, // signed comparison
         {5, {1, 2, 3, 4, 5}, {1, 2, 3, 4, 5}},
         {5, {5, 4, 3, 2, 1}, {1, 2, 3, 4, 5}},
@@ -131,8 +132,7 @@ TEST(SortInts, EdgeCases) {
 
 TEST(SortInts, AgreesWithStableSortOnGeneratedArrays) {
     std::mt19937 gen(20261222);
-    std::uniform_int_distribution<int32_t> any(INT32_MIN, INT32_MAX), few(-3, 3),
-        length(0, 300);
+    std::uniform_int_distribution<int32_t> any(INT32_MIN, INT32_MAX), few(-3, 3), length(0, 300);
     for (int round = 0; round < 400; ++round) {
         std::vector<int32_t> values(static_cast<size_t>(length(gen)));
         // Half the arrays are full of repeats, the others span the whole 32-bit range.
@@ -179,8 +179,8 @@ TEST(ClearGrayBits, TheLastPixelsBeyondWholeWordsAreUntouched) {
     struct Case {
         int width, height, untouched;
     };
-    for (const Case c : {Case{512, 480, 0}, Case{511, 479, 1}, Case{510, 479, 2},
-                         Case{509, 479, 3}, Case{3, 1, 3}}) {
+    for (const Case c : {Case{512, 480, 0}, Case{511, 479, 1}, Case{510, 479, 2}, Case{509, 479, 3},
+                         Case{3, 1, 3}}) {
         SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
         tolvan::Options options;
         options.images.width = c.width;
@@ -204,8 +204,8 @@ TEST(DrawText, OffTheScreenGivesMinusOneBeforeAskingMore) {
         Codes asked;
     };
     const Case cases[] = {
-        {-1, 5, {}},                  // x fails before the width is asked
-        {512, 5, {326}},              // the height is asked only for an x on the screen
+        {-1, 5, {}},     // x fails before the width is asked
+        {512, 5, {326}}, // the height is asked only for an x on the screen
         {5, 480, {326, 327}},
         {5, -1, {326}},
     };
@@ -256,7 +256,8 @@ TEST(DrawTextBox, ThreeNestedFramesThenTheTextInside) {
     EXPECT_EQ(text[0].texts(), std::vector<std::string>{"abc"});
     // On the host the text lies inside the innermost frame.
     EXPECT_GT(host.count_set(tolvan::kTextPlane, {13, 13, 47, 31}), 0);
-    EXPECT_EQ(host.count_set(tolvan::kTextPlane), host.count_set(tolvan::kTextPlane, {13, 13, 47, 31}));
+    EXPECT_EQ(host.count_set(tolvan::kTextPlane),
+              host.count_set(tolvan::kTextPlane, {13, 13, 47, 31}));
 }
 
 TEST(DrawTextBox, CornersWrapAroundAt32Bits) {
@@ -308,4 +309,4 @@ TEST(SecondNames, SendTheWordsOfTheWrapperTheyStandFor) {
     }
 }
 
-}  // namespace
+} // namespace

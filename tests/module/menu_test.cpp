@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "app/app.h"
-#include "tolvan/seam/test_host.h"
 #include "tests/support/shown_calls.h"
+#include "tolvan/seam/test_host.h"
 
 using shown_calls::find_call;
 using shown_calls::shown_from;
@@ -32,7 +32,11 @@ Lines menu_bar(const Labels &l) {
     auto button = [](int x, const char *text) {
         return "1065 " + std::to_string(x) + " 0 '" + text + "' 1";
     };
-    return {"1", "1", button(0, l.set_dots), button(95, l.exec), button(380, l.help),
+    return {"1",
+            "1",
+            button(0, l.set_dots),
+            button(95, l.exec),
+            button(380, l.help),
             button(445, l.quit)};
 }
 
@@ -43,8 +47,8 @@ const Lines help_lines = {
     "403 11 14 '近似を行い求めた放物線を表示します。'",
 };
 
-const Lines screen_setup = Lines{"211 32", "200 224"} + whole_screen_fill(192, 0) +
-                           Lines{"1010"} + menu_bar(english) + Lines{"1011 255 239"};
+const Lines screen_setup = Lines{"211 32", "200 224"} + whole_screen_fill(192, 0) + Lines{"1010"} +
+                           menu_bar(english) + Lines{"1011 255 239"};
 
 // Runs app_main until it returns (QUIT) or waits for a report the test did not queue.
 std::optional<int32_t> run_app() {
@@ -100,7 +104,7 @@ Action action_started_by(int x, int y, int key) {
     return Action::Exec;
 }
 
-}  // namespace
+} // namespace
 
 TEST(MenuLoop, StartsWithTheScreenSetUpAndQuitEndsAtOnce) {
     tolvan::TestHost host;
@@ -138,20 +142,20 @@ TEST(MenuLoop, PressesStartTheButtonUnderThePointer) {
         Action action;
     };
     const Case cases[] = {
-        {1, 1, EXEC_KEY, Action::SetDots},       {94, 21, EXEC_KEY, Action::SetDots},
-        {95, 10, EXEC_KEY, Action::Nothing},     {96, 10, EXEC_KEY, Action::Exec},
-        {189, 21, EXEC_KEY, Action::Exec},       {190, 10, EXEC_KEY, Action::Nothing},
-        {300, 10, EXEC_KEY, Action::Nothing},    {380, 10, EXEC_KEY, Action::Nothing},
-        {381, 1, EXEC_KEY, Action::Help},        {444, 21, EXEC_KEY, Action::Help},
-        {445, 10, EXEC_KEY, Action::Nothing},    {446, 10, EXEC_KEY, Action::Quit},
-        {510, 21, EXEC_KEY, Action::Quit},       {511, 10, EXEC_KEY, Action::Nothing},
-        {2000, 10, EXEC_KEY, Action::Nothing},   {-1, 10, EXEC_KEY, Action::Nothing},
-        {50, 0, EXEC_KEY, Action::Nothing},      {50, 22, EXEC_KEY, Action::Nothing},
-        {450, 0, EXEC_KEY, Action::Nothing},     {450, 22, EXEC_KEY, Action::Nothing},
-        {50, 300, EXEC_KEY, Action::Nothing},    {50, 10, CANCEL_KEY, Action::Nothing},
-        {150, 10, CANCEL_KEY, Action::Nothing},  {400, 10, CANCEL_KEY, Action::Nothing},
-        {450, 10, CANCEL_KEY, Action::Nothing},  {450, 10, 0, Action::Nothing},
-        {450, 10, 3, Action::Nothing},           {50, 10, -1, Action::Nothing},
+        {1, 1, EXEC_KEY, Action::SetDots},      {94, 21, EXEC_KEY, Action::SetDots},
+        {95, 10, EXEC_KEY, Action::Nothing},    {96, 10, EXEC_KEY, Action::Exec},
+        {189, 21, EXEC_KEY, Action::Exec},      {190, 10, EXEC_KEY, Action::Nothing},
+        {300, 10, EXEC_KEY, Action::Nothing},   {380, 10, EXEC_KEY, Action::Nothing},
+        {381, 1, EXEC_KEY, Action::Help},       {444, 21, EXEC_KEY, Action::Help},
+        {445, 10, EXEC_KEY, Action::Nothing},   {446, 10, EXEC_KEY, Action::Quit},
+        {510, 21, EXEC_KEY, Action::Quit},      {511, 10, EXEC_KEY, Action::Nothing},
+        {2000, 10, EXEC_KEY, Action::Nothing},  {-1, 10, EXEC_KEY, Action::Nothing},
+        {50, 0, EXEC_KEY, Action::Nothing},     {50, 22, EXEC_KEY, Action::Nothing},
+        {450, 0, EXEC_KEY, Action::Nothing},    {450, 22, EXEC_KEY, Action::Nothing},
+        {50, 300, EXEC_KEY, Action::Nothing},   {50, 10, CANCEL_KEY, Action::Nothing},
+        {150, 10, CANCEL_KEY, Action::Nothing}, {400, 10, CANCEL_KEY, Action::Nothing},
+        {450, 10, CANCEL_KEY, Action::Nothing}, {450, 10, 0, Action::Nothing},
+        {450, 10, 3, Action::Nothing},          {50, 10, -1, Action::Nothing},
     };
     for (const Case &c : cases)
         EXPECT_STREQ(name(action_started_by(c.x, c.y, c.key)), name(c.action))
@@ -171,13 +175,9 @@ TEST(MenuLoop, CursorMovesOnlyWhenThePointerMoved) {
     host.queue(450, 10, EXEC_KEY);
     EXPECT_EQ(run_app(), 0);
     const Lines loop = {
-        pointer(255, 239),
-        pointer(10, 300), cursor_to(10, 300),
-        pointer(10, 300),
-        pointer(10, 300),
-        pointer(11, 300), cursor_to(11, 300),
-        pointer(11, 301), cursor_to(11, 301),
-        pointer(450, 10), cursor_to(450, 10),
+        pointer(255, 239),  pointer(10, 300), cursor_to(10, 300), pointer(10, 300),
+        pointer(10, 300),   pointer(11, 300), cursor_to(11, 300), pointer(11, 301),
+        cursor_to(11, 301), pointer(450, 10), cursor_to(450, 10),
     };
     EXPECT_EQ(shown_from(host), screen_setup + loop);
 }
@@ -190,8 +190,8 @@ TEST(MenuLoop, HelpTextStaysUnderTheRedrawnMenu) {
     host.queue(400, 10);  // where the cursor was put back: nothing to move
     host.queue(300, 300); // the pointer elsewhere: the cursor follows
     EXPECT_FALSE(run_app().has_value());
-    const Lines after_press = whole_screen_fill(192, 0) + help_lines +
-                              Lines{cursor_to(400, 10)} + menu_bar(english) +
+    const Lines after_press = whole_screen_fill(192, 0) + help_lines + Lines{cursor_to(400, 10)} +
+                              menu_bar(english) +
                               Lines{pointer(400, 10), pointer(300, 300), cursor_to(300, 300)};
     EXPECT_EQ(shown_from(host),
               (screen_setup + Lines{pointer(400, 10), cursor_to(400, 10)} + after_press));
@@ -211,7 +211,9 @@ TEST(MenuLoop, ActionsEndWithTheCursorOnTheButtonAndTheMenuRedrawn) {
         bool clears_after;
     };
     const Case cases[] = {
-        {"SET DOTS", 50, 10,
+        {"SET DOTS",
+         50,
+         10,
          {{60, 100, EXEC_KEY}, {70, 100, EXEC_KEY}, {80, 120, EXEC_KEY}, {80, 120, CANCEL_KEY}},
          false},
         // Cancel on the confirmation button ends the display; the menu ignores a cancel.
@@ -228,7 +230,8 @@ TEST(MenuLoop, ActionsEndWithTheCursorOnTheButtonAndTheMenuRedrawn) {
         const size_t press = find_call(lines, pointer(c.x, c.y));
         ASSERT_NE(press, std::string::npos);
         const size_t start = press + 2; // the report and the cursor's move to it
-        EXPECT_EQ(Lines(lines.begin() + start, lines.begin() + start + 3), whole_screen_fill(192, 0));
+        EXPECT_EQ(Lines(lines.begin() + start, lines.begin() + start + 3),
+                  whole_screen_fill(192, 0));
         const size_t back = find_call(lines, cursor_to(c.x, c.y), start);
         ASSERT_NE(back, std::string::npos) << "the cursor is put back on the button";
         ASSERT_GE(back, start + 6);
@@ -288,7 +291,7 @@ TEST(MenuBars, SlotsOnTheGridThenHelpAndQuit) {
         {"menu_bar12 empty",
          [](const char *, const char *, const char *) {
              menu_bar12(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                         nullptr, nullptr, nullptr, nullptr);
+                        nullptr, nullptr, nullptr, nullptr);
          },
          Lines{"1"} + help_and_quit},
         {"button_row5",

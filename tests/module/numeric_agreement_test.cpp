@@ -68,4 +68,4 @@ TEST(NumericAgreement, SameBitsInEveryBuild) {
     EXPECT_EQ(digest.h, 14480208892501870840ull);
 }
 
-}  // namespace
+} // namespace

@@ -28,7 +28,7 @@ struct Curve {
 struct CurveCase {
     const char *name;
     Curve curve;
-    std::vector<int32_t> xs;  // where dots may go: kept where the curve is whole and on screen
+    std::vector<int32_t> xs; // where dots may go: kept where the curve is whole and on screen
 };
 
 void PrintTo(const CurveCase &c, std::ostream *os) { *os << c.name; }
@@ -99,18 +99,18 @@ CurveCase parabola(const char *name, int64_t k, int64_t h, int64_t s, int64_t q,
     return {name, {k, h, 0, s, q}, std::move(xs)};
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rows, DotsOnACurve,
-    testing::Values(row("row_37_four_dots", 37, {450, 460, 470, 480}),
-                    row("row_300_three_dots", 300, {10, 250, 500}),
-                    row("row_0_across", 0, every(0, 511, 7)),
-                    row("row_479_across", 479, every(3, 511, 16)),
-                    row("row_1_left_edge", 1, {0, 1, 2}),
-                    row("row_240_right_edge", 240, {509, 510, 511}),
-                    row("row_123_short_span", 123, every(200, 203, 1)),
-                    row("row_5_every_pixel", 5, every(0, 511, 1)),
-                    row("row_416_two_clusters", 416, {3, 4, 5, 505, 506, 507})),
-    [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Rows, DotsOnACurve,
+                         testing::Values(row("row_37_four_dots", 37, {450, 460, 470, 480}),
+                                         row("row_300_three_dots", 300, {10, 250, 500}),
+                                         row("row_0_across", 0, every(0, 511, 7)),
+                                         row("row_479_across", 479, every(3, 511, 16)),
+                                         row("row_1_left_edge", 1, {0, 1, 2}),
+                                         row("row_240_right_edge", 240, {509, 510, 511}),
+                                         row("row_123_short_span", 123, every(200, 203, 1)),
+                                         row("row_5_every_pixel", 5, every(0, 511, 1)),
+                                         row("row_416_two_clusters", 416,
+                                             {3, 4, 5, 505, 506, 507})),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, DotsOnACurve,
@@ -137,4 +137,4 @@ INSTANTIATE_TEST_SUITE_P(
                     parabola("half_valley", 5, 20, 1, 2, every(0, 60, 2))),
     [](const auto &info) { return std::string(info.param.name); });
 
-}  // namespace
+} // namespace

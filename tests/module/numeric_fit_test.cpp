@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/case_names.h"
 #include "numeric/numeric.h"
+#include "tests/support/case_names.h"
 #include "tolvan/seam/test_host.h"
 
 namespace {
@@ -55,13 +55,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Fit, AcceptsCountsThreeTo512Only) {
     std::vector<FitPoint> points(513);
-    for (size_t i = 0; i < points.size(); ++i)
-        points[i] = {double(i % 500), double((i * 7) % 480)};
+    for (size_t i = 0; i < points.size(); ++i) points[i] = {double(i % 500), double((i * 7) % 480)};
     for (int32_t count : {-1, 0, 2, 513}) {
         tolvan::TestHost host;
         double a = 7, b = 8, c = 9;
         EXPECT_EQ(Lib_calcline(count, points.data(), &a, &b, &c), FIT_BAD_COUNT) << count;
-        EXPECT_TRUE(host.calls().empty()) << count;  // nothing asked of the host
+        EXPECT_TRUE(host.calls().empty()) << count; // nothing asked of the host
         EXPECT_EQ(a + b + c, 24);
     }
     for (int32_t count : {3, 512}) {
@@ -85,7 +84,7 @@ std::vector<std::string> expected_release_order(int32_t count) {
     };
     auto vector = [&] { return std::vector<std::string>{"block " + std::to_string(next++)}; };
     auto x = matrix(count), xt = matrix(3), y = vector(), n = matrix(3), inverse = matrix(3);
-    ++next;  // the inversion's permutation array (the host numbers both pools' blocks together)
+    ++next; // the inversion's permutation array (the host numbers both pools' blocks together)
     auto scale = vector(), v = vector(), coefficients = vector();
     std::vector<std::string> order;
     for (auto *part : {&scale, &coefficients, &v, &inverse, &n, &y, &xt, &x})
@@ -122,8 +121,8 @@ TEST(Fit, AllocationFailingAtEachRequest) {
             int32_t result = Lib_calcline(count, points.data(), &a, &b, &c);
             EXPECT_EQ(host.blocks_held(), 0u);
             if (result == 0) {
-                EXPECT_EQ(nth, own_before_inversion + 5);  // 2 for the inversion, then v, then
-                EXPECT_NEAR(a, 0.002, 1e-9);               // the coefficients
+                EXPECT_EQ(nth, own_before_inversion + 5); // 2 for the inversion, then v, then
+                EXPECT_NEAR(a, 0.002, 1e-9);              // the coefficients
                 break;
             }
             bool in_inversion = nth == own_before_inversion + 1 || nth == own_before_inversion + 2;
@@ -139,7 +138,7 @@ TEST(Fit, AllocationFailingAtEachRequest) {
 // a few units in the last place of its terms, as it does for pixel dots.
 struct CurveOfDoubles {
     const char *what;
-    double h, k, a, b;  // y = k + a·(x − h)² + b·(x − h)
+    double h, k, a, b; // y = k + a·(x − h)² + b·(x − h)
     double first, step;
     int count;
 };
@@ -171,7 +170,7 @@ TEST(Fit, SamplesThatAreNotSmallWholeNumbersComeOutOnTheirCurve) {
 TEST(Fit, NoRoomForTheTransposeReleasesTheDesignMatrix) {
     const FitPoint points[] = {{0, 0}, {1, 1}, {2, 4}};
     tolvan::TestHost host;
-    host.fail_alloc(5);  // X took four requests; Xᵀ's array is the fifth
+    host.fail_alloc(5); // X took four requests; Xᵀ's array is the fifth
     double a = 7, b = 8, c = 9;
     EXPECT_EQ(Lib_calcline(3, points, &a, &b, &c), FIT_NO_MEMORY);
     std::vector<std::string> released;
@@ -179,4 +178,4 @@ TEST(Fit, NoRoomForTheTransposeReleasesTheDesignMatrix) {
     EXPECT_EQ(released, (std::vector<std::string>{"block 2", "block 3", "block 4", "block 1"}));
 }
 
-}  // namespace
+} // namespace

@@ -6,8 +6,8 @@
 #include <limits>
 #include <vector>
 
-#include "tests/support/case_names.h"
 #include "numeric/numeric.h"
+#include "tests/support/case_names.h"
 #include "tolvan/seam/test_host.h"
 
 namespace {
@@ -49,8 +49,8 @@ struct InverseCase {
     const char *name;
     Rows a;
     double det;
-    std::vector<int32_t> perm;  // from Lib_ludecompose on the same matrix; empty: not checked
-    Rows inverse;               // empty: B must stay as it was
+    std::vector<int32_t> perm; // from Lib_ludecompose on the same matrix; empty: not checked
+    Rows inverse;              // empty: B must stay as it was
 };
 PRINT_BY_NAME(InverseCase)
 
@@ -88,7 +88,10 @@ INSTANTIATE_TEST_SUITE_P(
         InverseCase{"swap_matrix", {{0, 1}, {1, 0}}, -1, {1, 0}, {{0, 1}, {1, 0}}},
         InverseCase{"second_pivot_zero", {{1, 2}, {2, 4}}, 0, {}, {}},
         InverseCase{"zero_row", {{1, 2}, {0, 0}}, 0, {}, {}},
-        InverseCase{"three", {{2, 0, 1}, {1, 3, 2}, {1, 1, 2}}, 6, {0, 1, 2},
+        InverseCase{"three",
+                    {{2, 0, 1}, {1, 3, 2}, {1, 1, 2}},
+                    6,
+                    {0, 1, 2},
                     {{2.0 / 3, 1.0 / 6, -0.5}, {0, 0.5, -0.5}, {-1.0 / 3, -1.0 / 3, 1}}}),
     [](const auto &info) { return std::string(info.param.name); });
 
@@ -165,7 +168,7 @@ TEST(MatInv, WorkMemoryFailingAtEachRequest) {
         }
         EXPECT_EQ(lu.rows(2), a);
         EXPECT_EQ(b.rows(2), Rows(2, std::vector<double>(2, 42.0)));
-        EXPECT_EQ(host.blocks_held(), 6u);  // only the two test matrices
+        EXPECT_EQ(host.blocks_held(), 6u); // only the two test matrices
         ASSERT_LE(nth, 2u);
     }
 }
@@ -187,7 +190,7 @@ struct GaussJordanCase {
     const char *name;
     Rows a;
     int32_t result;
-    Rows after;  // the inverse, or the partly transformed matrix
+    Rows after; // the inverse, or the partly transformed matrix
 };
 PRINT_BY_NAME(GaussJordanCase)
 
@@ -203,14 +206,13 @@ TEST_P(MatInvGJ, InvertsInPlaceOrStopsAtASmallPivot) {
 
 INSTANTIATE_TEST_SUITE_P(
     Examples, MatInvGJ,
-    testing::Values(
-        GaussJordanCase{"diagonal", {{2, 0}, {0, 4}}, 0, {{0.5, 0}, {0, 0.25}}},
-        GaussJordanCase{"general", {{2, 1}, {4, 3}}, 0, {{1.5, -0.5}, {-2, 1}}},
-        GaussJordanCase{"zero_first_pivot", {{0, 1}, {1, 0}}, -1, {{0, 1}, {1, 0}}},
-        GaussJordanCase{"partly_transformed", {{1, 2}, {2, 4}}, -1, {{1, 2}, {-2, 0}}},
-        GaussJordanCase{"pivot_of_exactly_1e_9", {{1e-9}}, 0, {{1 / 1e-9}}},
-        GaussJordanCase{"pivot_just_below_1e_9", {{0.999999e-9}}, -1, {{0.999999e-9}}},
-        GaussJordanCase{"negative_small_pivot", {{-0.5e-9}}, -1, {{-0.5e-9}}}),
+    testing::Values(GaussJordanCase{"diagonal", {{2, 0}, {0, 4}}, 0, {{0.5, 0}, {0, 0.25}}},
+                    GaussJordanCase{"general", {{2, 1}, {4, 3}}, 0, {{1.5, -0.5}, {-2, 1}}},
+                    GaussJordanCase{"zero_first_pivot", {{0, 1}, {1, 0}}, -1, {{0, 1}, {1, 0}}},
+                    GaussJordanCase{"partly_transformed", {{1, 2}, {2, 4}}, -1, {{1, 2}, {-2, 0}}},
+                    GaussJordanCase{"pivot_of_exactly_1e_9", {{1e-9}}, 0, {{1 / 1e-9}}},
+                    GaussJordanCase{"pivot_just_below_1e_9", {{0.999999e-9}}, -1, {{0.999999e-9}}},
+                    GaussJordanCase{"negative_small_pivot", {{-0.5e-9}}, -1, {{-0.5e-9}}}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(MatInvGJ, RefusesANotANumberPivot) {
@@ -260,4 +262,4 @@ TEST(Products, DifferentRowCountsWriteNothing) {
     EXPECT_EQ(target2.rows(2), Rows(2, std::vector<double>(2, 42.0)));
 }
 
-}  // namespace
+} // namespace

@@ -24,7 +24,7 @@ std::ostream &operator<<(std::ostream &os, const Piece &p) {
 std::vector<Piece> lines_drawn(const tolvan::TestHost &host) {
     std::vector<Piece> out;
     for (const auto &call : host.calls_of(354)) {
-        EXPECT_EQ(call.words.at(4), -1);  // drawn with every bit set
+        EXPECT_EQ(call.words.at(4), -1); // drawn with every bit set
         out.push_back({int32_t(call.words[0]), int32_t(call.words[1]), int32_t(call.words[2]),
                        int32_t(call.words[3])});
     }
@@ -47,8 +47,8 @@ struct Window {
 
 TEST(DrawParabola, RefusesWindowsOutsideTheScreenOrEmpty) {
     const Window refused[] = {
-        {5, 0, 5, 479},   {0, 7, 511, 7},    {-1, 0, 511, 479}, {0, -1, 511, 479},
-        {0, 0, 512, 479}, {0, 0, 511, 480},  {10, 0, 9, 479},   {0, 10, 511, 9},
+        {5, 0, 5, 479},   {0, 7, 511, 7},   {-1, 0, 511, 479}, {0, -1, 511, 479},
+        {0, 0, 512, 479}, {0, 0, 511, 480}, {10, 0, 9, 479},   {0, 10, 511, 9},
     };
     for (const Window &w : refused) {
         SCOPED_TRACE(testing::Message() << w.x1 << ", " << w.y1 << " - " << w.x2 << ", " << w.y2);
@@ -72,14 +72,13 @@ TEST(DrawParabola, AsksTheScreenSizeAtEveryCall) {
 struct FlatCase {
     double c;
     int32_t y1;
-    size_t pieces;  // all of them along `row`
+    size_t pieces; // all of them along `row`
     int32_t row;
 };
 
 // y = c over the whole screen from row y1: the pieces drawn, all along one row.
 void expect_flat(const FlatCase &k) {
-    SCOPED_TRACE(testing::Message() << std::setprecision(17) << "c = " << k.c << ", y1 = "
-                                    << k.y1);
+    SCOPED_TRACE(testing::Message() << std::setprecision(17) << "c = " << k.c << ", y1 = " << k.y1);
     tolvan::TestHost host;
     EXPECT_EQ(Lib_drawparabola(0, k.y1, 511, 479, 0, 0, k.c), 0);
     auto lines = lines_drawn(host);
@@ -93,11 +92,19 @@ TEST(DrawParabola, TruncatesTowardZeroAndSkipsWhatIsOutside) {
     const double inf = std::numeric_limits<double>::infinity();
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const FlatCase cases[] = {
-        {-0.5, 0, 511, 0},  {-0.99, 0, 511, 0}, {-1.5, 0, 0, 0},  {479.99, 0, 511, 479},
-        {480.0, 0, 0, 0},   {99.99, 100, 0, 0}, {nan, 0, 0, 0},   {inf, 0, 0, 0},
+        {-0.5, 0, 511, 0},
+        {-0.99, 0, 511, 0},
+        {-1.5, 0, 0, 0},
+        {479.99, 0, 511, 479},
+        {480.0, 0, 0, 0},
+        {99.99, 100, 0, 0},
+        {nan, 0, 0, 0},
+        {inf, 0, 0, 0},
         {-inf, 0, 0, 0},
         // Beyond the 32-bit range: a value that would wrap onto a row inside must not be drawn.
-        {4294967296.0 + 100, 0, 0, 0}, {-4294967296.0 + 100, 0, 0, 0}, {2147483648.0, 0, 0, 0},
+        {4294967296.0 + 100, 0, 0, 0},
+        {-4294967296.0 + 100, 0, 0, 0},
+        {2147483648.0, 0, 0, 0},
     };
     for (const FlatCase &k : cases) expect_flat(k);
 }
@@ -110,10 +117,10 @@ TEST(DrawParabola, AValueWithinTheRoundingOfAWholeRowCountsAsThatRow) {
         {100 - 1.7e-13, 0, 511, 100},
         {100 - 1.9e-13, 0, 511, 99},
         {100 + 1.7e-13, 0, 511, 100},
-        {480 - 1e-13, 0, 0, 0},   // row 480, outside the window
-        {std::nextafter(-1.0, 0.0), 0, 0, 0},  // row -1, not 0
+        {480 - 1e-13, 0, 0, 0},               // row 480, outside the window
+        {std::nextafter(-1.0, 0.0), 0, 0, 0}, // row -1, not 0
         {-1e-14, 0, 511, 0},
-        {-1 + 1e-14, 0, 511, 0},  // 1e-14 off: truncated to row 0
+        {-1 + 1e-14, 0, 511, 0}, // 1e-14 off: truncated to row 0
     };
     for (const FlatCase &k : cases) expect_flat(k);
 }
@@ -132,7 +139,7 @@ TEST(DrawParabola, TheToleranceGrowsWithTheTerms) {
 TEST(DrawParabola, HugeCoefficientsDrawNothing) {
     tolvan::TestHost host;
     EXPECT_EQ(Lib_drawparabola(0, 0, 511, 479, 1e300, 1e300, 1e300), 0);
-    EXPECT_EQ(Lib_drawparabola(0, 0, 511, 479, 1e308, 1e308, 0), 0);  // 0 at x = 0, then ∞
+    EXPECT_EQ(Lib_drawparabola(0, 0, 511, 479, 1e308, 1e308, 0), 0); // 0 at x = 0, then ∞
     EXPECT_TRUE(lines_drawn(host).empty());
     EXPECT_EQ(host.count_set(tolvan::kGraphicsPlane), 0);
 }
@@ -164,7 +171,7 @@ TEST(DrawParabola, ParabolaLeavingTheWindowGivesTwoWholeArcs) {
 
 TEST(DrawParabola, SubWindowStartsAtItsLeftEdge) {
     tolvan::TestHost host;
-    EXPECT_EQ(Lib_drawparabola(10, 0, 20, 479, 1, 0, 0), 0);  // rows 100 .. 400
+    EXPECT_EQ(Lib_drawparabola(10, 0, 20, 479, 1, 0, 0), 0); // rows 100 .. 400
     auto lines = lines_drawn(host);
     ASSERT_EQ(lines.size(), 10u);
     EXPECT_EQ(lines.front(), (Piece{10, 100, 11, 121}));
@@ -177,8 +184,8 @@ TEST(DrawCross, TwoLinesOfFortyOnePixels) {
     EXPECT_EQ(lines_drawn(host), (std::vector<Piece>{{80, 50, 120, 50}, {100, 30, 100, 70}}));
     EXPECT_EQ(host.count_set(tolvan::kGraphicsPlane), 81);
     host.clear_calls();
-    Lib_drawcross(5, 470);  // no range test: the pieces reach off the screen
+    Lib_drawcross(5, 470); // no range test: the pieces reach off the screen
     EXPECT_EQ(lines_drawn(host), (std::vector<Piece>{{-15, 470, 25, 470}, {5, 450, 5, 490}}));
 }
 
-}  // namespace
+} // namespace

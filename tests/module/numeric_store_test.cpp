@@ -35,7 +35,7 @@ std::vector<std::string> released(const tolvan::TestHost &host) {
 
 struct ShapeCase {
     int32_t rows, cols;
-    std::vector<HostWord> sizes;  // the array first, then each row
+    std::vector<HostWord> sizes; // the array first, then each row
 };
 
 TEST(MatrixStore, RequestsExactSizesAndReleasesRowsUpThenTheArray) {
@@ -82,7 +82,7 @@ TEST(Store, RefusesCountsOutsideTheRequestRange) {
     tolvan::TestHost host;
     EXPECT_EQ(Lib_vecalloc(-1), nullptr);
     EXPECT_EQ(Lib_vecalloc(huge / 8 + 1), nullptr);
-    EXPECT_EQ(Lib_vecalloc(0x20000001), nullptr);  // ×8 wraps to 8
+    EXPECT_EQ(Lib_vecalloc(0x20000001), nullptr); // ×8 wraps to 8
     EXPECT_EQ(Lib_matalloc(-1, 3), nullptr);
     EXPECT_EQ(Lib_matalloc(3, -1), nullptr);
     EXPECT_EQ(Lib_matalloc(huge, 1), nullptr);
@@ -99,12 +99,12 @@ TEST(MatrixStore, FailureAtAnyRequestLeavesNothing) {
             host.fail_alloc(nth);
             Matrix m = Lib_matalloc(rows, 4);
             if (m) {
-                EXPECT_EQ(nth, uint64_t(rows) + 2);  // every request had its turn to fail
+                EXPECT_EQ(nth, uint64_t(rows) + 2); // every request had its turn to fail
                 Lib_matfree(m);
                 EXPECT_EQ(host.blocks_held(), 0u);
                 break;
             }
-            EXPECT_EQ(host.calls_of(320).size(), nth);  // no request after the failed one
+            EXPECT_EQ(host.calls_of(320).size(), nth); // no request after the failed one
             EXPECT_EQ(host.blocks_held(), 0u);
             ASSERT_LE(nth, uint64_t(rows) + 1);
         }
@@ -113,7 +113,7 @@ TEST(MatrixStore, FailureAtAnyRequestLeavesNothing) {
 
 TEST(MatrixStore, FailureAtTheThirdRowReleasesRowsDownThenTheArray) {
     tolvan::TestHost host;
-    host.fail_alloc(4);  // the array, row 0, row 1, then row 2 fails
+    host.fail_alloc(4); // the array, row 0, row 1, then row 2 fails
     EXPECT_EQ(Lib_matalloc(5, 2), nullptr);
     EXPECT_EQ(given(host), (std::vector<std::string>{"block 1", "block 2", "block 3", ""}));
     EXPECT_EQ(released(host), (std::vector<std::string>{"block 3", "block 2", "block 1"}));
@@ -131,4 +131,4 @@ TEST(Store, ReachesTheHostThroughItsOwnEntriesUnchanged) {
     EXPECT_EQ(Lib_storealloc(12), nullptr);
 }
 
-}  // namespace
+} // namespace

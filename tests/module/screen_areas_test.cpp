@@ -167,14 +167,14 @@ TEST_P(HostSave, SavesOnePlaneIntoABufferOfTheFormulasSize) {
     Lib_memfree(buffer);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Buffers, HostSave,
-    testing::Values(BufferCase{"text_plane", kTextPlane, 0, true},
-                    BufferCase{"graphics_plane", kGraphicsPlane, 0, true},
-                    BufferCase{"no_plane", 0, 0, true},
-                    BufferCase{"two_planes", kTextPlane | kGraphicsPlane, 0, false},
-                    BufferCase{"buffer_too_small", kTextPlane, 7, false}),
-    [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Buffers, HostSave,
+                         testing::Values(BufferCase{"text_plane", kTextPlane, 0, true},
+                                         BufferCase{"graphics_plane", kGraphicsPlane, 0, true},
+                                         BufferCase{"no_plane", 0, 0, true},
+                                         BufferCase{"two_planes", kTextPlane | kGraphicsPlane, 0,
+                                                    false},
+                                         BufferCase{"buffer_too_small", kTextPlane, 7, false}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 TEST(HostRestore, RefusesBuffersItDidNotWrite) {
     tolvan::TestHost host;
@@ -214,4 +214,4 @@ TEST(HostSave, RefusesABufferThatIsNotHostMemory) {
     EXPECT_EQ(own, std::vector<uint8_t>(1024, 0xAB));
 }
 
-}  // namespace
+} // namespace

@@ -12,10 +12,6 @@
 
 namespace {
 
-
-
-
-
 // The host makes an 8-byte label 8·8 + 14 = 78 wide and 22 high.
 constexpr const char *kLabel = "  OK ok ";
 constexpr int kBw = 78, kBh = 22;
@@ -47,16 +43,15 @@ TEST_P(ConfirmFit, DrawsOnlyWhereTheWholeButtonIsOnTheScreen) {
     EXPECT_EQ(host.calls_of(1006).size(), k.fits ? 1u : 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Edges, ConfirmFit,
-    testing::Values(FitCase{"right_edge", 512 - kBw, 0, true},
-                    FitCase{"one_past_right", 512 - kBw + 1, 0, false},
-                    FitCase{"bottom_edge", 0, 480 - kBh, true},
-                    FitCase{"one_past_bottom", 0, 480 - kBh + 1, false},
-                    FitCase{"left_negative", -1, 0, false},
-                    FitCase{"top_negative", 0, -1, false},
-                    FitCase{"far_right_no_overflow", INT32_MAX, 0, false}),
-    [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Edges, ConfirmFit,
+                         testing::Values(FitCase{"right_edge", 512 - kBw, 0, true},
+                                         FitCase{"one_past_right", 512 - kBw + 1, 0, false},
+                                         FitCase{"bottom_edge", 0, 480 - kBh, true},
+                                         FitCase{"one_past_bottom", 0, 480 - kBh + 1, false},
+                                         FitCase{"left_negative", -1, 0, false},
+                                         FitCase{"top_negative", 0, -1, false},
+                                         FitCase{"far_right_no_overflow", INT32_MAX, 0, false}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 TEST(Confirm, FitsAgainstTheSizeTheHostReports) {
     tolvan::TestHost host;
@@ -71,7 +66,7 @@ struct PressCase {
     const char *name;
     int dx, dy; // from the button's top-left corner
     int key;
-    bool ends;  // the press ends the wait
+    bool ends; // the press ends the wait
 };
 void PrintTo(const PressCase &k, std::ostream *os) { *os << k.name; }
 
@@ -90,18 +85,18 @@ TEST_P(ConfirmPress, EndsOnlyForAKeyOnTheButtonEdgesIncluded) {
     EXPECT_EQ(label_attributes(host), (std::vector<int64_t>{1, 2, 0}));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Bounds, ConfirmPress,
-    testing::Values(PressCase{"top_left", 0, 0, KEY_EXECUTE, true},
-                    PressCase{"right_and_bottom_bounds", kBw, kBh, KEY_EXECUTE, true},
-                    PressCase{"cancel_inside", 10, 10, KEY_CANCEL, true},
-                    PressCase{"left_of_it", -1, 0, KEY_EXECUTE, false},
-                    PressCase{"above_it", 0, -1, KEY_EXECUTE, false},
-                    PressCase{"right_of_it", kBw + 1, 0, KEY_EXECUTE, false},
-                    PressCase{"below_it", 0, kBh + 1, KEY_EXECUTE, false},
-                    PressCase{"no_key_inside", 10, 10, KEY_NONE, false},
-                    PressCase{"other_key_inside", 10, 10, 3, false}),
-    [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Bounds, ConfirmPress,
+                         testing::Values(PressCase{"top_left", 0, 0, KEY_EXECUTE, true},
+                                         PressCase{"right_and_bottom_bounds", kBw, kBh, KEY_EXECUTE,
+                                                   true},
+                                         PressCase{"cancel_inside", 10, 10, KEY_CANCEL, true},
+                                         PressCase{"left_of_it", -1, 0, KEY_EXECUTE, false},
+                                         PressCase{"above_it", 0, -1, KEY_EXECUTE, false},
+                                         PressCase{"right_of_it", kBw + 1, 0, KEY_EXECUTE, false},
+                                         PressCase{"below_it", 0, kBh + 1, KEY_EXECUTE, false},
+                                         PressCase{"no_key_inside", 10, 10, KEY_NONE, false},
+                                         PressCase{"other_key_inside", 10, 10, 3, false}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 TEST(Confirm, MovesTheCursorOnlyWhenThePointerMoves) {
     tolvan::TestHost host;
@@ -214,8 +209,7 @@ TEST(HostDialog, CutsA41ByteTextAndAnswersWithTheKey) {
     host.queue(10, 10, KEY_CANCEL);
     EXPECT_EQ(Lib_hostdialog(60, 70, text, 1234), KEY_CANCEL);
     EXPECT_EQ(std::strlen(text), 40u);
-    EXPECT_EQ(host.codes(),
-              (std::vector<int32_t>{1020, 1030, 1022, 1053, 1040, 1051, 1042, 1021}));
+    EXPECT_EQ(host.codes(), (std::vector<int32_t>{1020, 1030, 1022, 1053, 1040, 1051, 1042, 1021}));
     int64_t handle = host.calls_of(1020)[0].result.value();
     auto value = host.calls_of(1022)[0].args;
     EXPECT_EQ(value[0].number, handle);
@@ -241,4 +235,4 @@ TEST(HostDialog, NotRunWhenTheHostRefusesStillClosesTheHandle) {
     EXPECT_TRUE(host.host().dialogs().open.empty());
 }
 
-}  // namespace
+} // namespace

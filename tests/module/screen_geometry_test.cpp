@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "screen/screen.h"
-#include "tolvan/seam/test_host.h"
 #include "tests/support/shown_calls.h"
+#include "tolvan/seam/test_host.h"
 
 using shown_calls::shown_from;
 using shown_calls::whole_screen_fill;
@@ -25,13 +25,13 @@ const SizeRoutine size_routines[] = {
     {"height", Lib_screenheight, 327, 318},
 };
 
-}  // namespace
+} // namespace
 
 // Only the exact SERVICE_UNSUPPORTED sends the question on to the older service.
 TEST(ScreenGeometry, NewerSizeServiceWithFallback) {
     struct Case {
-        int32_t newer;                 // what the newer service answers
-        std::optional<int32_t> older;  // what the older one answers, when asked
+        int32_t newer;                // what the newer service answers
+        std::optional<int32_t> older; // what the older one answers, when asked
         int32_t size;
     };
     const Case cases[] = {
@@ -74,8 +74,7 @@ TEST(ScreenGeometry, FillCoversTheWholeScreenAndReturnsTheHostStatus) {
         host.answer(359, [](ServiceBlock &b) { b.word[0] = -3; });
         EXPECT_EQ(Lib_fillscreen(0x1C5, -2), -3);
         std::vector<std::string> expected =
-            legacy ? std::vector<std::string>{"326", "317", "327", "318",
-                                              "359 0 0 511 479 453 -2"}
+            legacy ? std::vector<std::string>{"326", "317", "327", "318", "359 0 0 511 479 453 -2"}
                    : whole_screen_fill(0x1C5, -2);
         EXPECT_EQ(shown_from(host), expected);
     }
@@ -109,8 +108,8 @@ TEST(ScreenGeometry, ResetSequence) {
     tolvan::TestHost host;
     host.answer(200, -1); // its result is not looked at
     Lib_resetscreen();
-    const std::vector<std::string> expected =
-        std::vector<std::string>{"211 32", "200 224"} + whole_screen_fill(192, 0) +
-        std::vector<std::string>{"1010"};
+    const std::vector<std::string> expected = std::vector<std::string>{"211 32", "200 224"} +
+                                              whole_screen_fill(192, 0) +
+                                              std::vector<std::string>{"1010"};
     EXPECT_EQ(shown_from(host), expected);
 }

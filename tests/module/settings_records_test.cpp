@@ -1,5 +1,7 @@
 // Records by index, the rectangles and the current port: every check before the first byte,
 // then the whole record at its place in its table.
+// The case tables below are laid out by hand, one case a line.
+// clang-format off
 #include "tests/support/area_fixture.h"
 
 namespace {

@@ -91,8 +91,8 @@ TEST_F(RegionTest, EachSetterRewritesOnlyItsField) {
     struct Case {
         const char *what;
         int32_t (*set)();
-        Span field;          // within the record
-        const char *text;    // expected text there, or null
+        Span field;       // within the record
+        const char *text; // expected text there, or null
     } cases[] = {
         {"name", [] { return Lib_setregionname("ABCDEFGHIJKL"); }, {0, 13}, "ABCDEFGHIJKL"},
         {"gray", [] { return Lib_setmemoryname(0, "GRAYMEM0.SYS"); }, {16, 13}, "GRAYMEM0.SYS"},
@@ -101,10 +101,13 @@ TEST_F(RegionTest, EachSetterRewritesOnlyItsField) {
         {"extra", [] { return Lib_setregionextra(""); }, {32, 1}, ""},
         {"level set 4", [] { return Lib_setregionlevelset(4); }, {48, 4}, nullptr},
         {"bounds", [] { return Lib_setregionbounds(0, 0, 511, 479); }, {52, 16}, nullptr},
-        {"rect", [] {
+        {"rect",
+         [] {
              static const int32_t r[4] = {1, 2, 3, 4};
              return Lib_setregionrect(r);
-         }, {52, 16}, nullptr},
+         },
+         {52, 16},
+         nullptr},
     };
     for (auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -134,12 +137,13 @@ TEST_F(RegionTest, ASetterFailsOnAnotherBadFieldOfTheStoredRecord) {
         std::vector<Setter> setters; // each leaves the spoilt field as it is
     } cases[] = {
         {"level set 5", [](RegionRecord &r) { r.level_set = 5; }, {extra, gray, bounds}},
-        {"13-byte name", [](RegionRecord &r) { std::strcpy(r.name, "ABCDEFGHIJKLM"); },
+        {"13-byte name",
+         [](RegionRecord &r) { std::strcpy(r.name, "ABCDEFGHIJKLM"); },
          {extra, levels, gray, bounds}},
-        {"name without zero", [](RegionRecord &r) { std::memset(r.name, 'N', 16); },
+        {"name without zero",
+         [](RegionRecord &r) { std::memset(r.name, 'N', 16); },
          {extra, levels, gray, bounds}},
-        {"rectangle past the image", [](RegionRecord &r) { r.right = 512; },
-         {extra, levels, gray}},
+        {"rectangle past the image", [](RegionRecord &r) { r.right = 512; }, {extra, levels, gray}},
         {"binary name of 13",
          [](RegionRecord &r) { std::strcpy(r.binary_memory, "BIN_MEM5.SYSX"); },
          {extra, levels, gray, bounds}},
@@ -213,12 +217,18 @@ TEST_F(RegionTest, LevelsRejectedOrWithoutALevelSetWriteNothing) {
     struct Case {
         int32_t level_set, mode, a, b;
     } cases[] = {
-        {1, 7, 0, 0}, {1, -1, 0, 0}, {1, 0, 256, 0}, {1, 0, 0, -1},
-        {4, 1, 1, 1}, // index 4 names no level set: it would cover the current region word
-        {-1, 1, 1, 1}, {1000, 1, 1, 1},
+        {1, 7, 0, 0},
+        {1, -1, 0, 0},
+        {1, 0, 256, 0},
+        {1, 0, 0, -1},
+        {4, 1, 1, 1}, // index 4 names no level set: it would cover the current
+                      // region word
+        {-1, 1, 1, 1},
+        {1000, 1, 1, 1},
     };
     for (auto &c : cases) {
-        SCOPED_TRACE(testing::Message() << c.level_set << " " << c.mode << " " << c.a << " " << c.b);
+        SCOPED_TRACE(testing::Message()
+                     << c.level_set << " " << c.mode << " " << c.a << " " << c.b);
         RegionRecord r = valid_region();
         r.level_set = c.level_set;
         make_current(9, r);
@@ -257,4 +267,4 @@ TEST_F(RegionTest, TheRecordCheckAsksForTheImageSizeLast) {
     }
 }
 
-}  // namespace
+} // namespace

@@ -1,5 +1,7 @@
 // The single-word settings: each setter writes its own four bytes or nothing, each getter
 // reads its own offset.
+// The case tables below are laid out by hand, one case a line.
+// clang-format off
 #include "tests/support/area_fixture.h"
 
 namespace {

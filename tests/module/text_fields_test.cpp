@@ -8,15 +8,15 @@
 #include <string>
 #include <vector>
 
-#include "tolvan/seam/test_host.h"
 #include "text/text.h"
+#include "tolvan/seam/test_host.h"
 
 namespace {
 
-constexpr int32_t kValue = 77;  // the caller's value word
+constexpr int32_t kValue = 77; // the caller's value word
 
 struct Drawn {
-    int32_t value, dx;  // value word, offset from x in cells
+    int32_t value, dx; // value word, offset from x in cells
     std::string text;
     bool operator==(const Drawn &) const = default;
 };
@@ -66,7 +66,7 @@ TEST(Putnum12, ReadsAsTheNumberRightAlignedInBothCellSizes) {
         {-0.5, ".          -0"},
         {-23456789012, ".-23456789012"},
         {-123456789012, "-123456789012"},
-        {999999999999.9, ".999999999999"},  // the fraction is dropped, not rounded
+        {999999999999.9, ".999999999999"}, // the fraction is dropped, not rounded
         {1e12, ".************"},
         {-5e15, "-************"},
         {nan, ".************"},
@@ -100,15 +100,19 @@ TEST(Putnum12, DrawsEachGroupThenItsBlanksOrSign) {
 
 struct FieldCase {
     const char *what;
-    std::function<int32_t(int32_t size)> call;  // draws at (100, 50)
+    std::function<int32_t(int32_t size)> call; // draws at (100, 50)
     int32_t result;
     std::vector<Drawn> texts;
 };
 
 TEST(NumericFields, Table) {
     const double inf = std::numeric_limits<double>::infinity();
-    auto num3s = [](int32_t n) { return [n](int32_t s) { return Lib_putnum3s(kValue, s, 100, 50, n); }; };
-    auto num3 = [](int32_t n) { return [n](int32_t s) { return Lib_putnum3(kValue, s, 100, 50, n); }; };
+    auto num3s = [](int32_t n) {
+        return [n](int32_t s) { return Lib_putnum3s(kValue, s, 100, 50, n); };
+    };
+    auto num3 = [](int32_t n) {
+        return [n](int32_t s) { return Lib_putnum3(kValue, s, 100, 50, n); };
+    };
     auto numf = [](int32_t type, int32_t zero, double v) {
         return [=](int32_t s) { return Lib_putnumf(kValue, s, type, zero, 100, 50, v); };
     };
@@ -131,9 +135,13 @@ TEST(NumericFields, Table) {
         {"f type 1", numf(1, 0, -3.0), 0, {{kValue, 0, " "}}},
         {"f 9 from 1e8", numf(9, 0, 1e8), -1, {}},
         {"f 10 1e8", numf(10, 0, 1e8), 0, {{kValue, 0, " "}, {kValue, 1, "100000000"}}},
-        {"f 13 -big", numf(13, 1, -123456789012.0), 0,
+        {"f 13 -big",
+         numf(13, 1, -123456789012.0),
+         0,
          {{kValue, 0, "-"}, {kValue, 1, "123456789012"}}},
-        {"f 11 carry", numf(11, 0, 123456789.9999996), 0,
+        {"f 11 carry",
+         numf(11, 0, 123456789.9999996),
+         0,
          {{kValue, 0, " "}, {kValue, 1, "123456790"}}},
         {"f 10 1e20", numf(10, 0, 1e20), 0, {{kValue, 0, " "}, {kValue, 1, "***"}}},
         {"f 12 -inf", numf(12, 0, -inf), 0, {{kValue, 0, "-"}, {kValue, 1, "*****"}}},
@@ -161,7 +169,7 @@ TEST(NumericFields, RefuseAPositionOffTheScreen) {
         EXPECT_TRUE(host.calls_of(402).empty());
     }
     tolvan::Options old_host;
-    old_host.legacy_host = true;  // the sizes come from 317 / 318
+    old_host.legacy_host = true; // the sizes come from 317 / 318
     tolvan::TestHost legacy(old_host);
     EXPECT_EQ(Lib_putnum3(kValue, 0, 511, 479, 1), 0);
 }
@@ -186,8 +194,8 @@ TEST(NumericFields, AskBothSizesBeforeComparing) {
             legacy ? std::vector<int32_t>{326, 317, 327, 318} : std::vector<int32_t>{326, 327};
         for (const auto &routine : routines) {
             for (Pos p : refused) {
-                SCOPED_TRACE(testing::Message() << "legacy " << legacy << " at " << p.x << ", "
-                                                << p.y);
+                SCOPED_TRACE(testing::Message()
+                             << "legacy " << legacy << " at " << p.x << ", " << p.y);
                 tolvan::TestHost host(options);
                 EXPECT_EQ(routine(p.x, p.y), -1);
                 EXPECT_EQ(host.codes(), sizes);
@@ -241,7 +249,7 @@ TEST(Putelapsed, ClearsThenShowsTheLabelAndMilliseconds) {
         {1 << 20, "t", 853331, "         t 853331(msec)"},
         {-10000, "t", -8138, "         t -8138(msec)"},
         {5, "elapsed time", 4, "elapsed time    4(msec)"},
-        {5, long_label.c_str(), 4, std::string(59, 'L')},  // cut at the line's end
+        {5, long_label.c_str(), 4, std::string(59, 'L')}, // cut at the line's end
     };
     for (const Row &r : rows) {
         SCOPED_TRACE(r.line);
@@ -259,9 +267,9 @@ TEST(Putlabel, CopiesTheTextAndPassesBackTheResult) {
     EXPECT_EQ(Lib_putlabelnum(1, 2, "n=", -7), 9);
     EXPECT_EQ(Lib_putlabelnum(1, 2, std::string(58, 'a').c_str(), 123), 9);
     EXPECT_EQ(Lib_putlabel(1, 2, std::string(100, 'b').c_str()), 9);
-    EXPECT_EQ(lines(host, 1, 2), (std::vector<std::string>{"100% %d", "n=-7",
-                                                           std::string(58, 'a') + "1",
-                                                           std::string(59, 'b')}));
+    EXPECT_EQ(lines(host, 1, 2),
+              (std::vector<std::string>{"100% %d", "n=-7", std::string(58, 'a') + "1",
+                                        std::string(59, 'b')}));
 }
 
-}  // namespace
+} // namespace

@@ -22,7 +22,8 @@ namespace {
 
 using Arg = std::variant<int32_t, double, const char *>;
 
-// Lib_printbuf with the arguments of a table row (at most two; a first of two is a width or a precision).
+// Lib_printbuf with the arguments of a table row (at most two; a first of two is a width or a
+// precision).
 int32_t print(char *buffer, const char *format, const std::vector<Arg> &args) {
     if (args.empty()) return Lib_printbuf(buffer, format);
     if (args.size() == 2) {
@@ -148,11 +149,11 @@ TEST(Converters, Inttext) {
         const char *text;
     } rows[] = {
         {255, 16, 0, 1, 1, "FF"},
-        {-1, 8, 1, 1, 0, "37777777777"},  // octal and hex keep the pattern even when signed
-        {-1, 16, 1, 0, 0, "-1"},          // 16-bit signed: the whole value's magnitude
+        {-1, 8, 1, 1, 0, "37777777777"}, // octal and hex keep the pattern even when signed
+        {-1, 16, 1, 0, 0, "-1"},         // 16-bit signed: the whole value's magnitude
         {7, 10, 2, 1, 0, "+7"},
         {0, 10, 2, 1, 0, "0"},
-        {123, 0, 1, 1, 0, "123"},  // a base other than 8 or 16 is decimal
+        {123, 0, 1, 1, 0, "123"}, // a base other than 8 or 16 is decimal
         {-5, 1, 1, 1, 0, "-5"},
     };
     for (const Row &r : rows) {
@@ -222,8 +223,8 @@ TEST(Printbuf, IntegersOfEveryLengthAgreeWithSnprintf) {
             values.push_back(int32_t(ten + delta));
             values.push_back(int32_t(-ten - delta));
         }
-    const char *const formats[] = {"%d", "%u", "%x", "%X", "%o", "<%12d>", "<%-12x>", "<%012o>",
-                                   "<%-3u>", "<%012d>", "%d%u%x"};
+    const char *const formats[] = {"%d",      "%u",      "%x",     "%X",      "%o",    "<%12d>",
+                                   "<%-12x>", "<%012o>", "<%-3u>", "<%012d>", "%d%u%x"};
     for (const char *format : formats) {
         for (int32_t v : values) {
             char ours[64], theirs[64];
@@ -237,7 +238,7 @@ TEST(Printbuf, IntegersOfEveryLengthAgreeWithSnprintf) {
 
 // The fixed and exponent texts as the double loop of their definition gives them, one digit a
 // step; the converters find most digits otherwise, exactly once the fraction allows it.
-double tenth_power(int p) {  // as the converters take 10^-p: literals up to 22, else pow
+double tenth_power(int p) { // as the converters take 10^-p: literals up to 22, else pow
     static const double small[] = {1e0,   1e-1,  1e-2,  1e-3,  1e-4,  1e-5,  1e-6,  1e-7,
                                    1e-8,  1e-9,  1e-10, 1e-11, 1e-12, 1e-13, 1e-14, 1e-15,
                                    1e-16, 1e-17, 1e-18, 1e-19, 1e-20, 1e-21, 1e-22};
@@ -313,8 +314,8 @@ TEST(FormatBounded, CutsEveryTextAtTheBuffersEnd) {
     for (size_t size = 1; size <= size_t(length) + 2; ++size) {
         char buffer[128];
         std::memset(buffer, 0x55, sizeof buffer);
-        int32_t count = zk::format_bounded(buffer, size, format, -1234567890, 255, "text", 'c',
-                                           1.5, -2.25, 42);
+        int32_t count =
+            zk::format_bounded(buffer, size, format, -1234567890, 255, "text", 'c', 1.5, -2.25, 42);
         EXPECT_EQ(count, length) << size;
         size_t kept = std::min(size - 1, size_t(length));
         EXPECT_EQ(std::string(buffer), std::string(whole, kept)) << size;
@@ -351,15 +352,15 @@ TEST(Printcon, AsksTheOutputCodeAndSendsEachCharacter) {
 
 TEST(Printcon, BracketsTheOutputWhenTheLowByteSaysNo) {
     ConsoleHost host;
-    host.answer(567, 0x100);  // only the low byte counts: this is a no
+    host.answer(567, 0x100); // only the low byte counts: this is a no
     EXPECT_EQ(Lib_printcon("%3d", 7), 3);
     EXPECT_EQ(host.codes(), (std::vector<int32_t>{567, 560, 563, 563, 563, 561}));
 }
 
 TEST(Printcon, CountsWhatItSends) {
     ConsoleHost host;
-    EXPECT_EQ(Lib_printcon("%+-5d|%5%"), 5);  // '-', "5d|", then '%'
+    EXPECT_EQ(Lib_printcon("%+-5d|%5%"), 5); // '-', "5d|", then '%'
     EXPECT_EQ(characters_sent(host), (std::vector<HostWord>{'-', '5', 'd', '|', '%'}));
 }
 
-}  // namespace
+} // namespace

@@ -1,6 +1,8 @@
 // The image-service wrappers: the words each one sends and the words it reads back, checked
 // against a host that answers every image service with known words; and the host's own
 // engine behind the same wrappers.
+// The case tables below are laid out by hand, one case a line.
+// clang-format off
 #include <gtest/gtest.h>
 
 #include <functional>

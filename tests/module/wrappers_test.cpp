@@ -1,3 +1,5 @@
+// The case tables below are laid out by hand, one case a line.
+// clang-format off
 #include <gtest/gtest.h>
 
 #include <cstring>

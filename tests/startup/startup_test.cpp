@@ -14,12 +14,12 @@
 
 namespace {
 
-int32_t g_exit_code = 0;               // what the application returns
-tolvan::TestHost *g_host = nullptr;    // the child's host
-size_t g_calls_before_app = 0;         // entry and service calls made before app_main
-void *g_shared_in_app = nullptr;       // lib_sharedarea as the application finds it
-int32_t g_mmx_in_app = -1;             // Lib_hasmmx() as the application finds it
-char g_shared_marker;                  // a distinctive shared-area address
+int32_t g_exit_code = 0;            // what the application returns
+tolvan::TestHost *g_host = nullptr; // the child's host
+size_t g_calls_before_app = 0;      // entry and service calls made before app_main
+void *g_shared_in_app = nullptr;    // lib_sharedarea as the application finds it
+int32_t g_mmx_in_app = -1;          // Lib_hasmmx() as the application finds it
+char g_shared_marker;               // a distinctive shared-area address
 
 std::string shown_arg(const tolvan::TraceValue &v) {
     switch (v.kind) {
@@ -47,10 +47,10 @@ std::string what_the_host_saw() {
         line += ")";
         if (c.name == "DLL_Initialize2" && c.result) line += "=" + std::to_string(*c.result);
     }
-    const char *shared = g_shared_in_app == nullptr               ? "null"
-                         : g_shared_in_app == &g_shared_marker    ? "marker"
+    const char *shared = g_shared_in_app == nullptr                        ? "null"
+                         : g_shared_in_app == &g_shared_marker             ? "marker"
                          : g_shared_in_app == g_host->host().shared_area() ? "host area"
-                                                                   : "other";
+                                                                           : "other";
     return line.substr(1) + " | shared " + shared + " | mmx " + std::to_string(g_mmx_in_app);
 }
 
@@ -59,8 +59,8 @@ void report_at_exit() { std::fprintf(stderr, "saw: %s\n", what_the_host_saw().c_
 // The child: a fresh host, prepared by the test, then the module's whole life.
 [[noreturn]] void run_module(int32_t exit_code,
                              const std::function<void(tolvan::TestHost &)> &prepare) {
-    g_host = new tolvan::TestHost(); // outlives the run: the report reads it at exit
-    g_host->host().set_started(false);  // a fresh host is started by the module's own call
+    g_host = new tolvan::TestHost();   // outlives the run: the report reads it at exit
+    g_host->host().set_started(false); // a fresh host is started by the module's own call
     prepare(*g_host);
     g_exit_code = exit_code;
     std::atexit(report_at_exit);
@@ -91,7 +91,7 @@ int expected_mmx() {
 #endif
 }
 
-}  // namespace
+} // namespace
 
 extern "C" int32_t app_main(void) {
     g_calls_before_app = g_host->calls().size();
@@ -109,7 +109,7 @@ TEST(Startup, CallOrderByHostVersion) {
         bool second_form;
     };
     const Case cases[] = {
-        {0x20015, false}, {0x20016, true}, {0x30000, true}, {SERVICE_UNSUPPORTED, false},
+        {0x20015, false}, {0x20016, true},    {0x30000, true}, {SERVICE_UNSUPPORTED, false},
         {0, false},       {INT32_MIN, false},
     };
     for (const Case &c : cases) {
@@ -150,15 +150,16 @@ TEST(Startup, SharedAreaHoldsTheHostAnswer) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.found);
-        const std::string saw = " 157 " + second_form + " 2 app_main DLL_FinishSystem(0) | shared " +
-                                c.found + " |";
+        const std::string saw =
+            " 157 " + second_form + " 2 app_main DLL_FinishSystem(0) | shared " + c.found + " |";
         EXPECT_EXIT(run_module(0, c.prepare), testing::ExitedWithCode(0), literally(saw));
     }
 }
 
 TEST(Startup, MmxFlagIsSetBeforeTheApplication) {
     EXPECT_EXIT(run_module(0, [](tolvan::TestHost &) { lib_mmxflag = 7; }),
-                testing::ExitedWithCode(0), literally(" | mmx " + std::to_string(expected_mmx()) + "\n"));
+                testing::ExitedWithCode(0),
+                literally(" | mmx " + std::to_string(expected_mmx()) + "\n"));
 }
 
 TEST(ProcessorProbe, FlagAndVendorFromTheIdentification) {

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "host/host.h"
-#include "tolvan/seam/test_host.h"
 #include "settings/settings.h"
+#include "tolvan/seam/test_host.h"
 
 struct Span {
     uint32_t offset, bytes;

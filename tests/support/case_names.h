@@ -4,5 +4,5 @@
 #include <ostream>
 
 // After a case struct with a `const char *name` field, in the struct's own namespace.
-#define PRINT_BY_NAME(Case)                                                                  \
+#define PRINT_BY_NAME(Case)                                                                        \
     [[maybe_unused]] inline void PrintTo(const Case &c, std::ostream *os) { *os << c.name; }

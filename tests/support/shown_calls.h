@@ -41,8 +41,7 @@ inline size_t find_call(const std::vector<std::string> &lines, const std::string
 
 // The whole-screen fill the screen toolkit issues on the host's 512 x 480 screen.
 inline std::vector<std::string> whole_screen_fill(int mask, int value) {
-    return {"326", "327",
-            "359 0 0 511 479 " + std::to_string(mask) + " " + std::to_string(value)};
+    return {"326", "327", "359 0 0 511 479 " + std::to_string(mask) + " " + std::to_string(value)};
 }
 
 inline std::vector<std::string> operator+(std::vector<std::string> a,
@@ -51,4 +50,4 @@ inline std::vector<std::string> operator+(std::vector<std::string> a,
     return a;
 }
 
-}  // namespace shown_calls
+} // namespace shown_calls

@@ -16,8 +16,7 @@ using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
 void Child::start(const std::vector<std::string> &argv, const std::string &display,
-                  const fs::path &folder, const fs::path &out, const fs::path &err,
-                  int keep_fd) {
+                  const fs::path &folder, const fs::path &out, const fs::path &err, int keep_fd) {
     pid = fork();
     if (pid != 0) return;
     if (!display.empty()) setenv("DISPLAY", display.c_str(), 1);
@@ -48,8 +47,7 @@ bool Child::running() {
 
 int Child::wait(std::chrono::milliseconds limit) {
     auto until = std::chrono::steady_clock::now() + limit;
-    while (running() && std::chrono::steady_clock::now() < until)
-        std::this_thread::sleep_for(20ms);
+    while (running() && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(20ms);
     return running() ? -1 : status;
 }
 
@@ -128,4 +126,4 @@ bool wait_until(const std::function<bool()> &ready, std::chrono::milliseconds li
     }
 }
 
-}  // namespace xsession
+} // namespace xsession

@@ -62,4 +62,4 @@ private:
 // Checks `ready` every 20 ms until it holds or `limit` has passed: whether it held.
 bool wait_until(const std::function<bool()> &ready, std::chrono::milliseconds limit);
 
-}  // namespace xsession
+} // namespace xsession

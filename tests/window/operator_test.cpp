@@ -18,8 +18,8 @@ bool frame_is(const Seen &s, const std::vector<uint8_t> &shot) {
     const tolvan::Box &f = s.layout.frame();
     for (int wy = f.y; wy < f.y + f.h; ++wy)
         for (int wx = f.x; wx < f.x + f.w; ++wx) {
-            const uint8_t *want = &shot[(size_t(s.layout.screen_y(wy)) * kWidth +
-                                         s.layout.screen_x(wx)) * 3];
+            const uint8_t *want =
+                &shot[(size_t(s.layout.screen_y(wy)) * kWidth + s.layout.screen_x(wx)) * 3];
             if (!std::equal(want, want + 3, s.image.at(wx, wy))) return false;
         }
     return true;
@@ -264,4 +264,4 @@ TEST(WindowDriver, ThatShowsNothingIsRefusedAsBadUsage) {
     }
 }
 
-}  // namespace
+} // namespace

@@ -93,8 +93,8 @@ protected:
     void SetUp() override {
         if (x.display.empty()) GTEST_SKIP() << "Xvfb did not start";
         viewer = std::make_unique<xsession::Viewer>(x.display);
-        folder = fs::path(WINDOW_OUT) /
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        folder =
+            fs::path(WINDOW_OUT) / ::testing::UnitTest::GetInstance()->current_test_info()->name();
         fs::remove_all(folder);
         fs::create_directories(folder);
     }
@@ -117,8 +117,10 @@ protected:
                      const std::string &program = ZENTHRAK_BINARY) {
         options.insert(options.begin(), {program, "--window"});
         for (size_t i = 0; i + 1 < options.size(); ++i)
-            if (options[i] == "--scale") scale = std::stoi(options[i + 1]);
-            else if (options[i] == "--lang") language = options[i + 1] == "ja" ? 1 : 0;
+            if (options[i] == "--scale")
+                scale = std::stoi(options[i + 1]);
+            else if (options[i] == "--lang")
+                language = options[i + 1] == "ja" ? 1 : 0;
         zenthrak.start(options, x.display, folder, folder / "out.txt", folder / "err.txt");
         window = xdotool("search --sync --onlyvisible --name '^ZENTHRAK'");
         ASSERT_FALSE(window.empty())
@@ -133,10 +135,12 @@ protected:
     // Waits until the window shows what `ready` looks for.
     bool shows(const std::function<bool(const Seen &)> &ready,
                std::chrono::milliseconds limit = 10s) {
-        return xsession::wait_until([&] {
-            Seen s = view();
-            return !s.empty() && ready(s);
-        }, limit);
+        return xsession::wait_until(
+            [&] {
+                Seen s = view();
+                return !s.empty() && ready(s);
+            },
+            limit);
     }
 
     // The pointer to a screen pixel, through the window's scale.
@@ -195,4 +199,4 @@ protected:
     int scale = 2, language = 0;
 };
 
-}  // namespace window_run
+} // namespace window_run

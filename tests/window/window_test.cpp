@@ -17,26 +17,26 @@ TEST_F(WindowRun, OperatorSessionEndsOnTheFrameItsRecordingReplays) {
     point(200, 200);
     point(300, 300);
     point(40, 10);
-    click(1);                            // SET DOTS
+    click(1); // SET DOTS
     point(100, 200);
     click(1);
     point(200, 100);
     click(1);
     point(300, 200);
-    keys("Right Right shift+Right");     // to (312, 200)
-    keys("Return");                      // the third dot, from the keyboard
+    keys("Right Right shift+Right"); // to (312, 200)
+    keys("Return");                  // the third dot, from the keyboard
     keys("F12");
-    click(3);                            // three dots: entry ends
+    click(3); // three dots: entry ends
     ASSERT_TRUE(shows([](const Seen &s) { return s.menu(); }));
     point(140, 10);
-    click(1);                            // EXEC
+    click(1); // EXEC
     ASSERT_TRUE(shows([](const Seen &s) { return s.confirmation(); }));
-    point(470, 10);                      // where the arrow already is: the confirmation button
+    point(470, 10); // where the arrow already is: the confirmation button
     pause_past_double_click();
     click(1);
     ASSERT_TRUE(shows([](const Seen &s) { return s.menu(); }));
-    point(470, 10);                      // the pointer went back to EXEC with the arrow
-    click(1);                            // QUIT
+    point(470, 10); // the pointer went back to EXEC with the arrow
+    click(1);       // QUIT
     ASSERT_EQ(zenthrak.wait(10s), 0) << slurp(folder / "err.txt");
 
     // Each press arrived where it was made, through the scale and the arrow keys.
@@ -87,15 +87,15 @@ TEST_F(WindowRun, OperatorSessionEndsOnTheFrameItsRecordingReplays) {
 // title saying what the box waits for; the recording replays to the same frame and then runs
 // out, as the run was cut short.
 TEST_F(WindowRun, ClosingTheWindowWritesEverythingAskedFor) {
-    ASSERT_NO_FATAL_FAILURE(open_window({"--scale", "1", "--record", "record.script", "--dump",
-                                         "window.pgm", "--screenshot", "window.png", "--trace",
-                                         "trace.jsonl"}));
+    ASSERT_NO_FATAL_FAILURE(
+        open_window({"--scale", "1", "--record", "record.script", "--dump", "window.pgm",
+                     "--screenshot", "window.png", "--trace", "trace.jsonl"}));
     EXPECT_EQ(xdotool("getwindowname " + window), "ZENTHRAK - English");
     point(40, 10);
-    click(1);                            // SET DOTS
+    click(1); // SET DOTS
     point(100, 200);
     click(1);
-    keys("Escape");                      // one dot is too few: the message box waits
+    keys("Escape"); // one dot is too few: the message box waits
     std::string title;
     for (int i = 0; i < 50 && title.find("waiting") == std::string::npos; ++i) {
         std::this_thread::sleep_for(50ms);
@@ -109,7 +109,8 @@ TEST_F(WindowRun, ClosingTheWindowWritesEverythingAskedFor) {
         EXPECT_TRUE(fs::exists(folder / file)) << file;
     EXPECT_NE(slurp(folder / "trace.jsonl")
                   .find("\"name\":\"Lib_pointer\",\"args\":[100,200],\"result\":2"),
-              std::string::npos) << "the cancel key is not in the trace";
+              std::string::npos)
+        << "the cancel key is not in the trace";
     std::string planes = planes_of(folder / "window.pgm");
     ASSERT_EQ(planes.size(), size_t(kWidth) * kHeight);
     EXPECT_TRUE(planes[200 * kWidth + 100] & 0x40) << "the dot is not in the dump";
@@ -119,4 +120,4 @@ TEST_F(WindowRun, ClosingTheWindowWritesEverythingAskedFor) {
     EXPECT_TRUE(planes_of(folder / "replay.pgm") == planes) << "the replay ends on another frame";
 }
 
-}  // namespace
+} // namespace

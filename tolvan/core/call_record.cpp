@@ -9,4 +9,4 @@ std::vector<std::string> Call::texts() const {
     return out;
 }
 
-}  // namespace tolvan
+} // namespace tolvan

@@ -21,16 +21,16 @@ struct TraceValue {
 
 struct Call {
     uint64_t seq = 0;
-    std::string entry;               // "user", "image", "init" or "finish"
-    std::optional<int32_t> code;     // absent for the init and finish entries
-    std::string name;                // empty for a code the host does not know
-    std::vector<HostWord> words;     // words 1..n as the module sent them (answered words: after)
-    std::vector<TraceValue> args;    // the same, shown by kind (texts decoded, outs read back)
-    std::optional<int64_t> result;   // absent for a service without a result
-    std::string result_name;         // an address result, by name ("block 3"); 0 stays 0
+    std::string entry;             // "user", "image", "init" or "finish"
+    std::optional<int32_t> code;   // absent for the init and finish entries
+    std::string name;              // empty for a code the host does not know
+    std::vector<HostWord> words;   // words 1..n as the module sent them (answered words: after)
+    std::vector<TraceValue> args;  // the same, shown by kind (texts decoded, outs read back)
+    std::optional<int64_t> result; // absent for a service without a result
+    std::string result_name;       // an address result, by name ("block 3"); 0 stays 0
 
     // The decoded text arguments, in order (for tests).
     std::vector<std::string> texts() const;
 };
 
-}  // namespace tolvan
+} // namespace tolvan

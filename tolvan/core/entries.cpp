@@ -18,7 +18,7 @@ tolvan::Host &host() {
     return *h;
 }
 
-}  // namespace
+} // namespace
 
 extern "C" {
 
@@ -46,4 +46,4 @@ int32_t DLL_VexaExtendCallBaseFunction(void) {
     return 0;
 }
 
-}  // extern "C"
+} // extern "C"

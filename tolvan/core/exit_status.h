@@ -31,4 +31,4 @@ inline constexpr ExitStatusMeaning kHostExitStatuses[] = {
     {kExitWatchdog, "the watchdog (--max-calls) stopped the run"},
 };
 
-}  // namespace tolvan
+} // namespace tolvan

@@ -44,7 +44,7 @@ const char *clib_name(ClibFunction f) {
     return "unknown";
 }
 
-}  // namespace
+} // namespace
 
 int32_t PointerSource::ticks(const Host &host) const {
     return static_cast<int32_t>(host.reports() * kTicksPerReport);
@@ -154,12 +154,12 @@ TraceValue show_before(const Host &host, char kind, HostWord word) {
     }
 }
 
-}  // namespace
+} // namespace
 
 int32_t Host::dispatch_watched(const Routes &routes, const char *entry, ServiceBlock &block) {
     if (options_.max_calls && calls_ > options_.max_calls)
-        stop(kExitWatchdog, "the watchdog stopped the run after " +
-                                counted(options_.max_calls, "service call"));
+        stop(kExitWatchdog,
+             "the watchdog stopped the run after " + counted(options_.max_calls, "service call"));
     if (!started_ || finished_)
         report(std::string("a service was called ") +
                (finished_ ? "after DLL_FinishSystem" : "before DLL_InitSystem"));
@@ -172,7 +172,7 @@ int32_t Host::dispatch_watched(const Routes &routes, const char *entry, ServiceB
 
 void Host::update_plain_until() {
     const bool watched = !started_ || finished_ || observer_;
-    plain_until_ = watched             ? 0
+    plain_until_ = watched              ? 0
                    : options_.max_calls ? options_.max_calls
                                         : std::numeric_limits<uint64_t>::max();
 }
@@ -234,7 +234,7 @@ Route own_route(const ServiceTable &table, int32_t code) {
     return {info->handler ? info->handler : handler_of<answer_zero>, info};
 }
 
-}  // namespace
+} // namespace
 
 void Host::build_routes(Routes &routes, const ServiceTable &table) {
     for (const ServiceInfo &s : table.all())
@@ -289,8 +289,8 @@ void Host::write_leak_report() {
     if (held.empty()) return;
     std::string text = counted(held.size(), "host memory block") + " still held at finish:";
     for (auto &b : held)
-        text += " block " + std::to_string(b.number) + " (pool " + std::to_string(b.pool) +
-                ", " + std::to_string(b.bytes) + " bytes)";
+        text += " block " + std::to_string(b.number) + " (pool " + std::to_string(b.pool) + ", " +
+                std::to_string(b.bytes) + " bytes)";
     report(text);
 }
 
@@ -310,4 +310,4 @@ void Host::stop(int status, const std::string &message) {
     std::exit(status);
 }
 
-}  // namespace tolvan
+} // namespace tolvan

@@ -12,14 +12,14 @@
 #include <vector>
 
 #include "host/service_block.h"
-#include "tolvan/device/console.h"
-#include "tolvan/device/image_memories.h"
-#include "tolvan/device/dialogs.h"
-#include "tolvan/device/pools.h"
 #include "tolvan/core/call_record.h"
 #include "tolvan/core/exit_status.h"
 #include "tolvan/core/service_table.h"
+#include "tolvan/device/console.h"
+#include "tolvan/device/dialogs.h"
+#include "tolvan/device/image_memories.h"
 #include "tolvan/device/planes.h"
+#include "tolvan/device/pools.h"
 
 namespace tolvan {
 
@@ -29,16 +29,16 @@ constexpr size_t kSharedAreaBytes = 0x8018;
 constexpr int kSharedZeroed = -1, kSharedRamp = 256;
 
 struct Options {
-    int language = 0;                // 0 English, 1 Japanese
+    int language = 0; // 0 English, 1 Japanese
     int32_t host_version = 0x20016;
-    bool legacy_host = false;        // 326 / 327 answer SERVICE_UNSUPPORTED
-    int shared_pattern = kSharedZeroed; // the shared area's first contents
-    uint64_t fail_alloc = 0;         // fail the Nth memory request (0: none)
-    bool fail_alloc_after = false;   // ... and every one after it
-    uint64_t max_calls = 0;          // watchdog: stop after this many service calls (0: none)
-    bool throw_on_stop = false;      // tests: a stop throws Stopped instead of exiting
-    bool console_stdout = false;     // console output (563) also on standard output
-    ImageOptions images;             // image size, memories present, PGM files to load
+    bool legacy_host = false;              // 326 / 327 answer SERVICE_UNSUPPORTED
+    int shared_pattern = kSharedZeroed;    // the shared area's first contents
+    uint64_t fail_alloc = 0;               // fail the Nth memory request (0: none)
+    bool fail_alloc_after = false;         // ... and every one after it
+    uint64_t max_calls = 0;                // watchdog: stop after this many service calls (0: none)
+    bool throw_on_stop = false;            // tests: a stop throws Stopped instead of exiting
+    bool console_stdout = false;           // console output (563) also on standard output
+    ImageOptions images;                   // image size, memories present, PGM files to load
     std::string program_name = "zenthrak"; // how the host's messages name the program
 };
 
@@ -107,7 +107,7 @@ public:
     int32_t call_user(ServiceBlock &block) { return dispatch(user_routes_, "user", block); }
     int32_t call_image(ServiceBlock &block) { return dispatch(image_routes_, "image", block); }
     bool started() const { return started_; }
-    void set_started(bool started); // a test's host, without the module
+    void set_started(bool started);           // a test's host, without the module
     uint64_t calls() const { return calls_; } // service calls so far, for the watchdog
     // What DLL_Initialize2 handed over: the first form's table, and the second form's.
     const ClibFunction *clib() const { return clib_; }
@@ -121,8 +121,8 @@ public:
     const Pools &pools() const { return pools_; }
     Images &images() { return images_; }
     const Images &images() const { return images_; }
-    Console &console() { return console_; }       // the running cursor of console output (563)
-    DialogTable &dialogs() { return dialogs_; }   // host dialogs open (1020 to 1053)
+    Console &console() { return console_; }     // the running cursor of console output (563)
+    DialogTable &dialogs() { return dialogs_; } // host dialogs open (1020 to 1053)
     uint8_t *shared_area() { return shared_area_.get(); }
     const uint8_t *shared_area() const { return shared_area_.get(); }
     void fill_shared_area(int pattern); // kSharedZeroed, 0..255 or kSharedRamp
@@ -146,9 +146,9 @@ public:
         pointer_ = r;
         return r;
     }
-    const PointerReport &pointer() const { return pointer_; } // the last report taken
+    const PointerReport &pointer() const { return pointer_; }    // the last report taken
     void set_pointer(const PointerReport &at) { pointer_ = at; } // before the first report
-    uint64_t reports() const { return reports_; }             // reports taken so far
+    uint64_t reports() const { return reports_; }                // reports taken so far
 
     // ---- Watching a run --------------------------------------------------------------------
     // Receives every entry and service call, as the trace shows it (null: none recorded).
@@ -244,4 +244,4 @@ inline Host *installed_host = nullptr;
 inline Host *current_host() { return detail::installed_host; }
 inline void install_host(Host *host) { detail::installed_host = host; }
 
-}  // namespace tolvan
+} // namespace tolvan

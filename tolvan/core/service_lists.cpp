@@ -208,10 +208,14 @@ ServiceForm two_form(const ServiceBlock &b) {
 
 // Word 2 selects the variant; the variants that read an answer find 0 in word 2.
 ServiceForm variant_form(const ServiceBlock &b) {
-    static constexpr ServiceForm k311[] = {{"Lib_vexa311v0", "iw"}, {"Lib_vexa311v1", "iw"},
-                                           {"Lib_vexa311v2", "ii"}, {"Lib_vexa311v3", "ii"}};
-    static constexpr ServiceForm k312[] = {{"Lib_vexa312v0", "iii"}, {"Lib_vexa312v1", "iw"},
-                                           {"Lib_vexa312v2", "ii"}, {"Lib_vexa312v3", "ii"}};
+    static constexpr ServiceForm k311[] = {{"Lib_vexa311v0", "iw"},
+                                           {"Lib_vexa311v1", "iw"},
+                                           {"Lib_vexa311v2", "ii"},
+                                           {"Lib_vexa311v3", "ii"}};
+    static constexpr ServiceForm k312[] = {{"Lib_vexa312v0", "iii"},
+                                           {"Lib_vexa312v1", "iw"},
+                                           {"Lib_vexa312v2", "ii"},
+                                           {"Lib_vexa312v3", "ii"}};
     const bool first = arg(b, 0) == 311;
     const int32_t variant = arg(b, 2);
     if (variant < 0 || variant > 3) return {first ? "Lib_vexa311" : "Lib_vexa312", "ii"};
@@ -255,7 +259,7 @@ std::vector<ServiceInfo> image_table() {
     return t;
 }
 
-}  // namespace
+} // namespace
 
 bool is_two_form_service(int32_t code) {
     return std::any_of(std::begin(kTwoForm), std::end(kTwoForm),
@@ -268,4 +272,4 @@ ServiceTable image_service_list() { return ServiceTable(image_table()); }
 
 ServiceTable user_service_list() { return ServiceTable(user_table()); }
 
-}  // namespace tolvan
+} // namespace tolvan

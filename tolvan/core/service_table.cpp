@@ -16,4 +16,4 @@ void ServiceTable::set_handler(int32_t code, Handler handler) {
         if (s.code == code) s.handler = handler;
 }
 
-}  // namespace tolvan
+} // namespace tolvan

@@ -96,4 +96,4 @@ inline void put_out(const ServiceBlock &b, int k, int32_t value) {
     if (auto *p = arg_ptr<int32_t>(b, k)) *p = value;
 }
 
-}  // namespace tolvan
+} // namespace tolvan

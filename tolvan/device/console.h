@@ -7,12 +7,12 @@ namespace tolvan {
 
 class Host;
 
-constexpr int kConsoleColumns = 64;  // 512 / 8
-constexpr int kConsoleRows = 32;     // 480 / 15
+constexpr int kConsoleColumns = 64; // 512 / 8
+constexpr int kConsoleRows = 32;    // 480 / 15
 
 struct Console {
-    int column = 0, row = 0;  // the next character's cell
-    int lead = -1;            // a Shift-JIS lead byte waiting for its trail byte
+    int column = 0, row = 0; // the next character's cell
+    int lead = -1;           // a Shift-JIS lead byte waiting for its trail byte
 };
 
 // One byte of the stream: printable characters are drawn at the cursor (a double-byte pair
@@ -22,4 +22,4 @@ struct Console {
 // standard output, as UTF-8.
 void console_put(Host &host, uint8_t byte);
 
-}  // namespace tolvan
+} // namespace tolvan

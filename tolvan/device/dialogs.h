@@ -12,15 +12,15 @@
 namespace tolvan {
 
 struct Dialog {
-    std::string text;           // at most 40 bytes (1030)
-    int32_t value = 0;          // shown in the value field (1022)
-    int field_cells = 9;        // width of the value field in cells
-    int max_digits = 9;         // a value needing more digits shows '#' in every cell
-    int x = 0, y = 0;           // top-left corner (1053)
-    int pad_x = 5, pad_y = 5;   // inner margins in pixels
-    bool placed = false;        // 1053 was called: the dialog may run
-    bool shown = false;         // on the screen since 1051, until 1042 or 1021
-    Screen::Saved under;        // the text plane it covers while shown
+    std::string text;         // at most 40 bytes (1030)
+    int32_t value = 0;        // shown in the value field (1022)
+    int field_cells = 9;      // width of the value field in cells
+    int max_digits = 9;       // a value needing more digits shows '#' in every cell
+    int x = 0, y = 0;         // top-left corner (1053)
+    int pad_x = 5, pad_y = 5; // inner margins in pixels
+    bool placed = false;      // 1053 was called: the dialog may run
+    bool shown = false;       // on the screen since 1051, until 1042 or 1021
+    Screen::Saved under;      // the text plane it covers while shown
 };
 
 struct DialogTable {
@@ -29,4 +29,4 @@ struct DialogTable {
     int32_t next_handle = 1;
 };
 
-}  // namespace tolvan
+} // namespace tolvan

@@ -15,4 +15,4 @@ extern const uint32_t kUnicode[kCodes];          // 0: no character
 extern const uint8_t kWidth[kCodes];             // glyph width 8 or 16, 0 when none
 extern const uint16_t kRows[kCodes][kGlyphRows]; // bit 15 is the leftmost pixel
 
-}  // namespace tolvan::font
+} // namespace tolvan::font

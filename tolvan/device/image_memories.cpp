@@ -39,12 +39,12 @@ uint8_t *Images::hand_out_binary(int32_t n) {
 }
 
 int Images::present_gray() const {
-    return static_cast<int>(std::count_if(gray_.begin(), gray_.end(),
-                                          [](const Memory &m) { return !m.empty(); }));
+    return static_cast<int>(
+        std::count_if(gray_.begin(), gray_.end(), [](const Memory &m) { return !m.empty(); }));
 }
 int Images::present_binary() const {
-    return static_cast<int>(std::count_if(binary_.begin(), binary_.end(),
-                                          [](const Memory &m) { return !m.empty(); }));
+    return static_cast<int>(
+        std::count_if(binary_.begin(), binary_.end(), [](const Memory &m) { return !m.empty(); }));
 }
 uint32_t Images::gray_mask() const {
     uint32_t mask = 0;
@@ -119,4 +119,4 @@ bool Images::load_gray(int n, const std::vector<uint8_t> &pixels) {
     return true;
 }
 
-}  // namespace tolvan
+} // namespace tolvan

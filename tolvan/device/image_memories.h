@@ -49,7 +49,7 @@ public:
     // compose() compares it with what it last showed.
     uint8_t *hand_out_gray(int32_t n);
     uint8_t *hand_out_binary(int32_t n);
-    int present_gray() const;   // how many gray memories are present
+    int present_gray() const; // how many gray memories are present
     int present_binary() const;
     uint32_t gray_mask() const; // bit n set for each present gray memory n
 
@@ -91,4 +91,4 @@ private:
     Memory last_gray_, last_binary_; // what compose() last showed
 };
 
-}  // namespace tolvan
+} // namespace tolvan

@@ -31,7 +31,7 @@ void mask_bytes(uint8_t *p, size_t count, uint8_t keep, uint8_t set) {
     for (size_t i = 0; i < count; ++i) p[i] = static_cast<uint8_t>((p[i] & keep) | set);
 }
 
-}  // namespace
+} // namespace
 
 // Rows as wide as the screen lie one after another: one run over all of them.
 void Screen::fill(Rect r, uint8_t mask, uint8_t value) {
@@ -61,8 +61,13 @@ void Screen::line(int64_t x0, int64_t y0, int64_t x1, int64_t y1, uint8_t plane,
         auto cut = [&](double p, double q) {
             if (p == 0) return q >= 0;
             double t = q / p;
-            if (p < 0) { if (t > t1) return false; t0 = std::max(t0, t); }
-            else { if (t < t0) return false; t1 = std::min(t1, t); }
+            if (p < 0) {
+                if (t > t1) return false;
+                t0 = std::max(t0, t);
+            } else {
+                if (t < t0) return false;
+                t1 = std::min(t1, t);
+            }
             return true;
         };
         double L = double(kLimit);
@@ -71,7 +76,10 @@ void Screen::line(int64_t x0, int64_t y0, int64_t x1, int64_t y1, uint8_t plane,
             return;
         int64_t nax = int64_t(double(ax) + t0 * dx), nay = int64_t(double(ay) + t0 * dy);
         int64_t nbx = int64_t(double(ax) + t1 * dx), nby = int64_t(double(ay) + t1 * dy);
-        ax = nax; ay = nay; bx = nbx; by = nby;
+        ax = nax;
+        ay = nay;
+        bx = nbx;
+        by = nby;
     }
     int64_t dx = std::llabs(bx - ax), dy = -std::llabs(by - ay);
     int sx = ax < bx ? 1 : -1, sy = ay < by ? 1 : -1;
@@ -84,8 +92,14 @@ void Screen::line(int64_t x0, int64_t y0, int64_t x1, int64_t y1, uint8_t plane,
         }
         if (ax == bx && ay == by) break;
         int64_t e2 = 2 * err;
-        if (e2 >= dy) { err += dy; ax += sx; }
-        if (e2 <= dx) { err += dx; ay += sy; }
+        if (e2 >= dy) {
+            err += dy;
+            ax += sx;
+        }
+        if (e2 <= dx) {
+            err += dx;
+            ay += sy;
+        }
     }
     ++generation;
 }
@@ -123,7 +137,7 @@ void put_eight(uint8_t *pixels, const EightPixels &ink) {
     std::memcpy(pixels, &now, sizeof now);
 }
 
-}  // namespace
+} // namespace
 
 // One glyph at (x, y), its pixels doubled across when scale is 2; every pixel of its cells
 // is written, so the text is opaque. Only the part on the screen is touched: the columns on
@@ -201,4 +215,4 @@ void Screen::restore(const Saved &s) {
     ++generation;
 }
 
-}  // namespace tolvan
+} // namespace tolvan

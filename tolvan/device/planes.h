@@ -88,4 +88,4 @@ private:
     alignas(64) std::array<uint8_t, kScreenWidth * kScreenHeight> pixels_;
 };
 
-}  // namespace tolvan
+} // namespace tolvan

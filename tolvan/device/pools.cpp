@@ -13,7 +13,7 @@ unsigned shift_for(size_t slots) {
     return unsigned(std::numeric_limits<uintptr_t>::digits - std::countr_zero(slots));
 }
 
-}  // namespace
+} // namespace
 
 Pools::Pools()
     : slots_(kFirstSlots), mask_(kFirstSlots - 1), shift_(shift_for(kFirstSlots)),
@@ -98,8 +98,8 @@ const Pools::Block *Pools::find(const void *address) const {
 }
 
 size_t Pools::held() const {
-    return size_t(std::count_if(slots_.begin(), slots_.end(),
-                                [](const Slot &s) { return s.pool != 0; }));
+    return size_t(
+        std::count_if(slots_.begin(), slots_.end(), [](const Slot &s) { return s.pool != 0; }));
 }
 
 std::vector<Pools::Block> Pools::held_blocks() const {
@@ -134,4 +134,4 @@ void Pools::grow() {
         for (; k; k = k->next) k->slot = slot_of(reinterpret_cast<uintptr_t>(k));
 }
 
-}  // namespace tolvan
+} // namespace tolvan

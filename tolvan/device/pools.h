@@ -36,9 +36,9 @@ namespace tolvan {
 class Pools {
 public:
     struct Block {
-        int pool = 0;          // 1 for 320/321, 2 for 322/323; 0 once released
+        int pool = 0; // 1 for 320/321, 2 for 322/323; 0 once released
         size_t bytes = 0;
-        uint64_t number = 0;   // 1 for the first block the host gave, and so on
+        uint64_t number = 0; // 1 for the first block the host gave, and so on
     };
 
     Pools();
@@ -91,10 +91,10 @@ private:
     // One entry per address the host gave: held, or released and not given again (so that a
     // second release can be told from an address the host never gave).
     struct Slot {
-        uintptr_t address = 0;  // 0: empty
+        uintptr_t address = 0; // 0: empty
         uint64_t number = 0;
         uint32_t bytes = 0;
-        int32_t pool = 0;       // 0 while the address is released
+        int32_t pool = 0; // 0 while the address is released
     };
     // A released block kept for reuse: the list runs through the blocks themselves, and each
     // names its own entry in the table, so that giving it again needs no search.
@@ -119,10 +119,9 @@ private:
         while (slots_[i].address && slots_[i].address != address) i = (i + 1) & mask_;
         return i;
     }
-    static constexpr uintptr_t kGolden =
-        std::numeric_limits<uintptr_t>::digits == 64
-            ? static_cast<uintptr_t>(0x9E3779B97F4A7C15ull)
-            : static_cast<uintptr_t>(0x9E3779B9u);
+    static constexpr uintptr_t kGolden = std::numeric_limits<uintptr_t>::digits == 64
+                                             ? static_cast<uintptr_t>(0x9E3779B97F4A7C15ull)
+                                             : static_cast<uintptr_t>(0x9E3779B9u);
 
     // A kept block of the class given again, or null when the class has none.
     void *reuse(int pool, int64_t bytes);
@@ -136,19 +135,19 @@ private:
     void *take(size_t bytes);
     void *cut(size_t bytes);
 
-    std::vector<Slot> slots_;          // power-of-two size, at most half full
-    size_t mask_ = 0;                  // slots_.size() - 1
-    unsigned shift_ = 0;               // the bits of a hash that do not index slots_
+    std::vector<Slot> slots_;             // power-of-two size, at most half full
+    size_t mask_ = 0;                     // slots_.size() - 1
+    unsigned shift_ = 0;                  // the bits of a hash that do not index slots_
     std::array<Kept *, kClasses> kept_{}; // the released blocks of each size class
-    mutable Block found_;              // what find gives
-    std::vector<void *> chunks_;       // where small blocks are cut from, the last one first
+    mutable Block found_;                 // what find gives
+    std::vector<void *> chunks_;          // where small blocks are cut from, the last one first
     char *cut_at_ = nullptr, *cut_end_ = nullptr; // what is left of the last chunk
-    size_t used_ = 0;                  // slots held or released
+    size_t used_ = 0;                             // slots held or released
     // Requests so far, and those that gave no block: the number of a block given is the one
     // count less the other.
     uint64_t requests_ = 0, refused_ = 0;
-    uint64_t fail_at_ = 0;             // the request to fail (0: none)
-    uint64_t next_check_;              // the first request that must look at fail_at_
+    uint64_t fail_at_ = 0; // the request to fail (0: none)
+    uint64_t next_check_;  // the first request that must look at fail_at_
     bool fail_after_ = false;
 };
 
@@ -182,7 +181,7 @@ inline bool Pools::release(int pool, void *address) {
     Slot &s = slots_[i];
     if (s.address != a || s.pool != pool) [[unlikely]]
         return false;
-    s.pool = 0;  // the entry stays, so a second release is recognised
+    s.pool = 0; // the entry stays, so a second release is recognised
     if (kExactBlocks || s.bytes > kLargestKept) {
         std::free(address);
     } else {
@@ -192,4 +191,4 @@ inline bool Pools::release(int pool, void *address) {
     return true;
 }
 
-}  // namespace tolvan
+} // namespace tolvan

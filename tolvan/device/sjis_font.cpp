@@ -29,7 +29,7 @@ void append_utf8(std::string &out, uint32_t u) {
     }
 }
 
-}  // namespace
+} // namespace
 
 SjisChar next_char(std::string_view text) {
     auto lead = static_cast<unsigned char>(text[0]);
@@ -59,4 +59,4 @@ std::string sjis_to_utf8(std::string_view text) {
     return out;
 }
 
-}  // namespace tolvan
+} // namespace tolvan

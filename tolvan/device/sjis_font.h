@@ -9,8 +9,8 @@ namespace tolvan {
 // One character of a Shift-JIS text: 1 or 2 bytes, drawn 8 or 16 pixels wide.
 struct SjisChar {
     int bytes = 1;
-    int cells = 1;          // character cells it takes: 1 single-byte, 2 double-byte
-    int index = 0;          // into the font tables
+    int cells = 1; // character cells it takes: 1 single-byte, 2 double-byte
+    int index = 0; // into the font tables
 };
 
 constexpr int kGlyphHeight = 15;
@@ -28,4 +28,4 @@ int glyph_width(int index);
 // The text as UTF-8, for traces and messages; an undecodable byte shows as U+FFFD.
 std::string sjis_to_utf8(std::string_view text);
 
-}  // namespace tolvan
+} // namespace tolvan

@@ -19,13 +19,12 @@ bool changed_span(const uint8_t *before, const uint8_t *after, int &first, int &
     return true;
 }
 
-}  // namespace
+} // namespace
 
 std::vector<Rect> changed_areas(const std::vector<uint8_t> &before,
                                 const std::vector<uint8_t> &after, size_t most) {
     const Rect whole{0, 0, kScreenWidth - 1, kScreenHeight - 1};
-    if (before.size() != kRowBytes * kScreenHeight || after.size() != before.size())
-        return {whole};
+    if (before.size() != kRowBytes * kScreenHeight || after.size() != before.size()) return {whole};
     std::vector<Rect> areas;
     bool in_run = false;
     for (int y = 0; y < kScreenHeight; ++y) {
@@ -54,4 +53,4 @@ std::vector<Rect> changed_areas(const std::vector<uint8_t> &before,
     return {all};
 }
 
-}  // namespace tolvan
+} // namespace tolvan

@@ -16,4 +16,4 @@ namespace tolvan {
 std::vector<Rect> changed_areas(const std::vector<uint8_t> &before,
                                 const std::vector<uint8_t> &after, size_t most = 32);
 
-}  // namespace tolvan
+} // namespace tolvan

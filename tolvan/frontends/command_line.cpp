@@ -195,7 +195,7 @@ const Option *option_named(const std::string &name) {
     return nullptr;
 }
 
-}  // namespace
+} // namespace
 
 bool parse_command_line(const std::vector<std::string> &args, Command &command,
                         std::string &error) {
@@ -248,11 +248,12 @@ std::string help_text(const std::string &program, const std::string &application
     constexpr size_t kColumn = 28;
     for (const Option &o : options()) {
         if (o.group) text += std::string("\n") + o.group + ":\n";
-        std::string left = std::string("  ") + (o.short_name ? o.short_name + std::string(", ")
-                                                             : std::string()) + o.name;
+        std::string left = std::string("  ") +
+                           (o.short_name ? o.short_name + std::string(", ") : std::string()) +
+                           o.name;
         if (o.value) left += std::string(" ") + o.value;
-        left += left.size() + 1 < kColumn ? std::string(kColumn - left.size(), ' ') : "\n" +
-                std::string(kColumn, ' ');
+        left += left.size() + 1 < kColumn ? std::string(kColumn - left.size(), ' ')
+                                          : "\n" + std::string(kColumn, ' ');
         text += left + o.meaning + "\n";
     }
     text += "\nOptions take their value as the next word or after '=' (--lang=ja).\n"
@@ -264,4 +265,4 @@ std::string help_text(const std::string &program, const std::string &application
     return text;
 }
 
-}  // namespace tolvan
+} // namespace tolvan

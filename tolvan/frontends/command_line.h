@@ -14,17 +14,16 @@ struct OutputFiles {
 
 struct Command {
     Options host;
-    OutputFiles outputs;    // --screenshot, --dump, --trace
-    std::string script;     // --script FILE
-    bool window = false;    // --window
-    int scale = 2;          // --scale N (window)
-    std::string record;     // --record FILE (window)
+    OutputFiles outputs;                // --screenshot, --dump, --trace
+    std::string script;                 // --script FILE
+    bool window = false;                // --window
+    int scale = 2;                      // --scale N (window)
+    std::string record;                 // --record FILE (window)
     bool help = false, version = false; // --help or -h, --version
 };
 
 // Fills `command`; on bad usage returns false with a one-line message in `error`.
-bool parse_command_line(const std::vector<std::string> &args, Command &command,
-                        std::string &error);
+bool parse_command_line(const std::vector<std::string> &args, Command &command, std::string &error);
 
 // The line after a usage error: where to find the options.
 std::string usage_hint(const std::string &program);
@@ -32,4 +31,4 @@ std::string usage_hint(const std::string &program);
 // a line for every option, and the exit statuses.
 std::string help_text(const std::string &program, const std::string &application);
 
-}  // namespace tolvan
+} // namespace tolvan

@@ -108,7 +108,7 @@ int start(int argc, char **argv) {
     return 0; // not reached
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char **argv) {
     g_program = base_name(argc > 0 ? argv[0] : nullptr);

@@ -16,4 +16,4 @@ PointerSource *make_window_source(const Command &command, std::string &error) {
     return nullptr;
 }
 
-}  // namespace tolvan
+} // namespace tolvan

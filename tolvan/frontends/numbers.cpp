@@ -26,9 +26,12 @@ std::string quoted(std::string_view word) {
             shown.remove_suffix(1);
     std::string out = "'";
     for (unsigned char c : shown) {
-        if (c == '\n') out += "\\n";
-        else if (c == '\r') out += "\\r";
-        else if (c == '\t') out += "\\t";
+        if (c == '\n')
+            out += "\\n";
+        else if (c == '\r')
+            out += "\\r";
+        else if (c == '\t')
+            out += "\\t";
         else if (c < 0x20 || c == 0x7F) {
             char hex[8];
             std::snprintf(hex, sizeof hex, "\\x%02X", c);
@@ -40,4 +43,4 @@ std::string quoted(std::string_view word) {
     return out + (shown.size() < word.size() ? "'..." : "'");
 }
 
-}  // namespace tolvan
+} // namespace tolvan

@@ -20,7 +20,7 @@ bool refuse(std::string &error, int &status, int code, const std::string &messag
     return false;
 }
 
-}  // namespace
+} // namespace
 
 std::vector<PlannedOutput> command_outputs(const Command &command) {
     std::vector<PlannedOutput> outputs;
@@ -49,11 +49,11 @@ bool check_outputs(const std::vector<PlannedOutput> &outputs, std::string &error
         for (size_t i = 0; i < targets.size(); ++i)
             if (target.same_file(targets[i]))
                 return refuse(error, status, kExitBadUsage,
-                              outputs[i].asked_by + " and " + o.asked_by + " both write " +
-                                  o.path + ": one would replace the other");
+                              outputs[i].asked_by + " and " + o.asked_by + " both write " + o.path +
+                                  ": one would replace the other");
         targets.push_back(target);
     }
     return true;
 }
 
-}  // namespace tolvan
+} // namespace tolvan

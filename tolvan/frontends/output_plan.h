@@ -22,4 +22,4 @@ std::vector<PlannedOutput> command_outputs(const Command &command);
 // named .png and for two outputs naming one file (/dev/null takes any number).
 bool check_outputs(const std::vector<PlannedOutput> &outputs, std::string &error, int &status);
 
-}  // namespace tolvan
+} // namespace tolvan

@@ -2,8 +2,7 @@
 
 namespace tolvan {
 
-Recorder::Recorder(std::ostream &out, PointerReport start, std::string_view where,
-                   int language)
+Recorder::Recorder(std::ostream &out, PointerReport start, std::string_view where, int language)
     : out_(out), x_(start.x), y_(start.y) {
     out_ << "# recorded in " << where << "; play it with: zenthrak "
          << (language == 1 ? "--lang ja " : "") << "--script FILE\n";
@@ -43,4 +42,4 @@ void Recorder::finish() {
     out_.flush();
 }
 
-}  // namespace tolvan
+} // namespace tolvan

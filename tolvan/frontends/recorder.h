@@ -40,4 +40,4 @@ private:
     uint64_t reports_ = 0;
 };
 
-}  // namespace tolvan
+} // namespace tolvan

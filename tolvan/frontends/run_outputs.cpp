@@ -27,4 +27,4 @@ void RunOutputs::write(Host &host) {
         host.report("cannot write the trace " + files_.trace + ": " + why + "; the trace is lost");
 }
 
-}  // namespace tolvan
+} // namespace tolvan

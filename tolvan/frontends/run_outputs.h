@@ -23,4 +23,4 @@ private:
     Trace trace_;
 };
 
-}  // namespace tolvan
+} // namespace tolvan

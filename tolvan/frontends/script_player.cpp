@@ -42,7 +42,8 @@ ScriptStep parse_line(const std::vector<std::string> &w, std::string &problem) {
         } else if (w.size() == 1 && verb != "move") {
             step.has_position = false;
         } else {
-            problem = verb == "move" ? "'move' needs X and Y" : "'" + verb + "' takes X and Y or nothing";
+            problem =
+                verb == "move" ? "'move' needs X and Y" : "'" + verb + "' takes X and Y or nothing";
         }
     } else if (verb == "idle") {
         step.kind = ScriptStep::Idle;
@@ -62,16 +63,16 @@ ScriptStep parse_line(const std::vector<std::string> &w, std::string &problem) {
         else
             problem = "'lang' needs en or ja";
     } else {
-        problem = "unknown command " + quoted(verb) +
-                  " (move, exec, cancel, idle, snap, dump, lang)";
+        problem =
+            "unknown command " + quoted(verb) + " (move, exec, cancel, idle, snap, dump, lang)";
     }
     return step;
 }
 
-}  // namespace
+} // namespace
 
-bool parse_script(const std::string &text, const std::string &name,
-                  std::vector<ScriptStep> &steps, std::string &error) {
+bool parse_script(const std::string &text, const std::string &name, std::vector<ScriptStep> &steps,
+                  std::string &error) {
     int number = 0;
     for (size_t at = 0; at < text.size();) {
         ++number;
@@ -158,4 +159,4 @@ bool ScriptSource::next(Host &host, PointerReport &report) {
 
 void ScriptSource::finish(Host &host) { run_events(host); }
 
-}  // namespace tolvan
+} // namespace tolvan

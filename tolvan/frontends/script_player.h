@@ -27,17 +27,17 @@ constexpr size_t kMaxScriptBytes = 8 << 20;
 
 struct ScriptStep {
     enum Kind { Report, Idle, Snap, Dump, Language } kind = Report;
-    PointerReport report;     // Report: the position is the last one when has_position is false
+    PointerReport report; // Report: the position is the last one when has_position is false
     bool has_position = true;
-    int64_t count = 0;        // Idle
-    std::string file;         // Snap, Dump
-    int language = 0;         // Language
-    int line = 0;             // where it stands in the script
+    int64_t count = 0; // Idle
+    std::string file;  // Snap, Dump
+    int language = 0;  // Language
+    int line = 0;      // where it stands in the script
 };
 
 // Parses a script; on a fault returns false with `error` as "FILE:LINE: what is wrong".
-bool parse_script(const std::string &text, const std::string &name,
-                  std::vector<ScriptStep> &steps, std::string &error);
+bool parse_script(const std::string &text, const std::string &name, std::vector<ScriptStep> &steps,
+                  std::string &error);
 // Reads and parses the script at `path`; on a fault `status` (when given) is the exit status
 // to refuse the run with: kExitNoInput for a script that cannot be read, else kExitBadData.
 bool load_script(const std::string &path, std::vector<ScriptStep> &steps, std::string &error,
@@ -63,4 +63,4 @@ private:
     int64_t idle_left_ = 0;
 };
 
-}  // namespace tolvan
+} // namespace tolvan

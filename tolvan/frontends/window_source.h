@@ -23,4 +23,4 @@ PointerSource *make_window_source(const Command &command, std::string &error);
 // Whether this build has the window (SDL2 was there when it was built).
 bool has_window();
 
-}  // namespace tolvan
+} // namespace tolvan

@@ -16,7 +16,7 @@ ReadFault unreadable(std::string &why, int error) {
     return ReadFault::Unreadable;
 }
 
-}  // namespace
+} // namespace
 
 ReadFault read_file(const std::string &path, size_t limit, std::string &contents,
                     std::string &why) {
@@ -49,4 +49,4 @@ ReadFault read_file(const std::string &path, size_t limit, std::string &contents
     return ReadFault::TooLarge;
 }
 
-}  // namespace tolvan
+} // namespace tolvan

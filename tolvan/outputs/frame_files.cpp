@@ -16,7 +16,7 @@ namespace {
 
 void append(void *context, void *data, int size) {
     static_cast<std::string *>(context)->append(static_cast<const char *>(data),
-                                                 static_cast<size_t>(size));
+                                                static_cast<size_t>(size));
 }
 
 bool save(Host &host, const std::string &path, const char *what,
@@ -33,7 +33,7 @@ bool save(Host &host, const std::string &path, const char *what,
     return false;
 }
 
-}  // namespace
+} // namespace
 
 // stb reports only a failed encoding (an allocation); the bytes are written and checked here.
 std::string png_of(const Screen &screen) {
@@ -46,8 +46,8 @@ std::string png_of(const Screen &screen) {
 }
 
 std::string pgm_of(const Screen &screen) {
-    std::string pgm = "P5\n" + std::to_string(kScreenWidth) + ' ' +
-                      std::to_string(kScreenHeight) + "\n255\n";
+    std::string pgm =
+        "P5\n" + std::to_string(kScreenWidth) + ' ' + std::to_string(kScreenHeight) + "\n255\n";
     pgm.append(reinterpret_cast<const char *>(screen.data()),
                static_cast<size_t>(kScreenWidth) * kScreenHeight);
     return pgm;
@@ -59,4 +59,4 @@ bool save_screenshot(Host &host, const std::string &path) {
 
 bool save_dump(Host &host, const std::string &path) { return save(host, path, "dump", pgm_of); }
 
-}  // namespace tolvan
+} // namespace tolvan

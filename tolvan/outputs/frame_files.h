@@ -20,4 +20,4 @@ std::string pgm_of(const Screen &screen);
 bool save_screenshot(Host &host, const std::string &path);
 bool save_dump(Host &host, const std::string &path);
 
-}  // namespace tolvan
+} // namespace tolvan

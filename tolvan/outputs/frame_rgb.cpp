@@ -7,8 +7,8 @@ namespace {
 // at the position. The tip itself is left out, so the pixel the pointer is on (a dot just
 // set there, at scale 1 a single pixel) shows through at the point of the arrow.
 constexpr const char *kArrow[] = {
-    " ",          "##",         "#.#",        "#..#",       "#...#",      "#....#",
-    "#.....#",    "#......#",   "#.......#",  "#....#####", "#..#",       "##",
+    " ",       "##",       "#.#",       "#..#",       "#...#", "#....#",
+    "#.....#", "#......#", "#.......#", "#....#####", "#..#",  "##",
 };
 
 void draw_cursor(std::vector<uint8_t> &rgb, const Cursor &c) {
@@ -23,7 +23,7 @@ void draw_cursor(std::vector<uint8_t> &rgb, const Cursor &c) {
         }
 }
 
-}  // namespace
+} // namespace
 
 std::vector<uint8_t> render_rgb(const Screen &screen) {
     std::vector<uint8_t> rgb(static_cast<size_t>(kScreenWidth) * kScreenHeight * 3);
@@ -43,4 +43,4 @@ std::vector<uint8_t> render_rgb(const Screen &screen) {
     return rgb;
 }
 
-}  // namespace tolvan
+} // namespace tolvan

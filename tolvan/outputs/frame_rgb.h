@@ -11,4 +11,4 @@ namespace tolvan {
 // green, else the gray level of bits 0..5; then the cursor on top when shown.
 std::vector<uint8_t> render_rgb(const Screen &screen);
 
-}  // namespace tolvan
+} // namespace tolvan

@@ -130,7 +130,7 @@ bool keep_mode_and_owner(int fd, const std::string &target, std::string &why) {
     return true;
 }
 
-}  // namespace
+} // namespace
 
 bool OutputTarget::same_file(const OutputTarget &other) const {
     if (null_device || other.null_device) return false;
@@ -272,9 +272,7 @@ bool write_output(const std::string &path, std::string_view bytes, std::string &
 
 // ---- OutputStream ------------------------------------------------------------------------
 
-OutputStream::Buffer::Buffer(OutputFile &file) : file_(file) {
-    setp(data_, data_ + sizeof data_);
-}
+OutputStream::Buffer::Buffer(OutputFile &file) : file_(file) { setp(data_, data_ + sizeof data_); }
 
 bool OutputStream::Buffer::drain() {
     const bool ok = file_.write({pbase(), static_cast<size_t>(pptr() - pbase())});
@@ -300,4 +298,4 @@ bool OutputStream::commit(std::string &why) {
     return file_.commit(why);
 }
 
-}  // namespace tolvan
+} // namespace tolvan

@@ -22,11 +22,11 @@ namespace tolvan {
 // Where an output path leads, found without writing anything.
 struct OutputTarget {
     enum Kind { Descriptor, Device, Fifo, File } kind = File;
-    std::string path;     // as given
-    std::string target;   // the links followed: the device, FIFO or file written
-    int descriptor = -1;  // Descriptor: the open descriptor the path names
-    bool exists = false;  // File: a regular file is there (and will be replaced)
-    dev_t device = 0;     // what it is, when it exists: two outputs may not share it
+    std::string path;    // as given
+    std::string target;  // the links followed: the device, FIFO or file written
+    int descriptor = -1; // Descriptor: the open descriptor the path names
+    bool exists = false; // File: a regular file is there (and will be replaced)
+    dev_t device = 0;    // what it is, when it exists: two outputs may not share it
     ino_t inode = 0;
     bool null_device = false; // /dev/null (or a copy of it), which takes any number
     // Two targets are one file: the same device and inode, or the same new path.
@@ -56,10 +56,10 @@ public:
 private:
     void discard();
     int fd_ = -1;
-    bool own_fd_ = false;    // not a descriptor the process had open before
-    std::string temporary_;  // File: the temporary file being written
+    bool own_fd_ = false;   // not a descriptor the process had open before
+    std::string temporary_; // File: the temporary file being written
     std::string target_;
-    int error_ = 0;          // errno of the first failed write
+    int error_ = 0; // errno of the first failed write
 };
 
 // Writes `bytes` to `path` as one output; false with the reason.
@@ -79,9 +79,11 @@ private:
     class Buffer : public std::streambuf {
     public:
         explicit Buffer(OutputFile &file);
+
     protected:
         int_type overflow(int_type c) override;
         int sync() override;
+
     private:
         bool drain();
         OutputFile &file_;
@@ -91,4 +93,4 @@ private:
     Buffer buffer_;
 };
 
-}  // namespace tolvan
+} // namespace tolvan

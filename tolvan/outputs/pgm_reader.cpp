@@ -35,7 +35,7 @@ bool header_number(const std::string &data, size_t &at, long &value) {
     return true;
 }
 
-}  // namespace
+} // namespace
 
 bool read_pgm(const std::string &path, int width, int height, std::vector<uint8_t> &pixels,
               std::string &error, int *status) {
@@ -119,4 +119,4 @@ bool load_gray_images(Host &host, std::string &error, int *status) {
     }
     return true;
 }
-}  // namespace tolvan
+} // namespace tolvan

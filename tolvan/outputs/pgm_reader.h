@@ -27,4 +27,4 @@ bool read_pgm(const std::string &path, int width, int height, std::vector<uint8_
 // fault in `error` and its status (a memory left alone).
 bool load_gray_images(Host &host, std::string &error, int *status = nullptr);
 
-}  // namespace tolvan
+} // namespace tolvan

@@ -27,7 +27,8 @@ std::string json_string(const std::string &s) {
 }
 
 std::string json_of(const Call &call) {
-    std::string s = "{\"seq\":" + std::to_string(call.seq) + ",\"entry\":" + json_string(call.entry);
+    std::string s =
+        "{\"seq\":" + std::to_string(call.seq) + ",\"entry\":" + json_string(call.entry);
     if (call.code) s += ",\"code\":" + std::to_string(*call.code);
     s += ",\"name\":" + (call.name.empty() ? std::string("null") : json_string(call.name));
     s += ",\"args\":[";
@@ -41,11 +42,11 @@ std::string json_of(const Call &call) {
     s += "],\"result\":";
     s += !call.result_name.empty() ? json_string(call.result_name)
          : call.result             ? std::to_string(*call.result)
-                              : std::string("null");
+                                   : std::string("null");
     s += "}";
     return s;
 }
 
 void Trace::write(const Call &call) { out_ << json_of(call) << '\n'; }
 
-}  // namespace tolvan
+} // namespace tolvan

@@ -25,4 +25,4 @@ private:
     OutputStream out_;
 };
 
-}  // namespace tolvan
+} // namespace tolvan

@@ -41,7 +41,8 @@ std::vector<int32_t> TestHost::codes(const char *entry) const {
 }
 
 void TestHost::answer(int32_t code, int32_t value, bool image) {
-    host_.override_service(code, [value](ServiceBlock &b) { b.word[0] = value; }, image);
+    host_.override_service(
+        code, [value](ServiceBlock &b) { b.word[0] = value; }, image);
 }
 
 int TestHost::count_set(uint8_t plane, Rect r) const {
@@ -53,4 +54,4 @@ int TestHost::count_set(uint8_t plane, Rect r) const {
     return n;
 }
 
-}  // namespace tolvan
+} // namespace tolvan

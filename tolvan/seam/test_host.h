@@ -54,7 +54,9 @@ public:
 
     // ---- Memory --------------------------------------------------------------------------
     // Fail the nth request from now (1 = the next), and with and_after every later one too.
-    void fail_alloc(uint64_t nth, bool and_after = false) { host_.pools().fail_from(nth, and_after); }
+    void fail_alloc(uint64_t nth, bool and_after = false) {
+        host_.pools().fail_from(nth, and_after);
+    }
     size_t blocks_held() const { return host_.pools().held(); }
 
     // ---- Shared area -------------------------------------------------------------------
@@ -77,4 +79,4 @@ private:
     std::vector<Call> calls_;
 };
 
-}  // namespace tolvan
+} // namespace tolvan

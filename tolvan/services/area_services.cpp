@@ -171,11 +171,11 @@ void restore_rect(Host &h, ServiceBlock &b) {
     answer(b, kDone);
 }
 
-}  // namespace
+} // namespace
 
 void bind_area_services(ServiceTable &t) {
     t.bind<save_rect>(361);
     t.bind<restore_rect>(365);
 }
 
-}  // namespace tolvan
+} // namespace tolvan

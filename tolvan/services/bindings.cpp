@@ -26,7 +26,7 @@ ServiceTable bound_image_services() {
     return t;
 }
 
-}  // namespace
+} // namespace
 
 ServiceTables host_services() {
     static const ServiceTable user = bound_user_services();
@@ -34,4 +34,4 @@ ServiceTables host_services() {
     return {&user, &image};
 }
 
-}  // namespace tolvan
+} // namespace tolvan

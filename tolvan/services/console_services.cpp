@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <string>
 
+#include "tolvan/core/host_system.h"
 #include "tolvan/device/console.h"
 #include "tolvan/device/sjis_font.h"
-#include "tolvan/core/host_system.h"
 #include "tolvan/services/services.h"
 
 namespace tolvan {
@@ -81,12 +81,12 @@ void text_at_pixel(Host &h, ServiceBlock &b) {
         const int drawn = h.screen().text(int(x), int(y), text, cell);
         if (arg(b, 1) == 0)
             h.screen().fill({int(x), int(y), int(x) + drawn * cell - 1, int(y) + kCellHeight - 1},
-                          kTextPlane, 0);
+                            kTextPlane, 0);
     }
     answer(b, 0);
 }
 
-}  // namespace
+} // namespace
 
 void console_put(Host &h, uint8_t byte) {
     Console &c = h.console();
@@ -94,7 +94,7 @@ void console_put(Host &h, uint8_t byte) {
         const char pair[2] = {char(c.lead), char(byte)};
         c.lead = -1;
         if (next_char(std::string_view(pair, 2)).bytes == 2) return draw_char(h, {pair, 2});
-        draw_char(h, {pair, 1});  // a lead byte without its trail stands alone
+        draw_char(h, {pair, 1}); // a lead byte without its trail stands alone
     }
     if (is_lead_byte(byte)) {
         c.lead = byte;
@@ -113,4 +113,4 @@ void bind_console_services(ServiceTable &t) {
     t.bind<output_ready>(567);
 }
 
-}  // namespace tolvan
+} // namespace tolvan

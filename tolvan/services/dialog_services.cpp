@@ -19,8 +19,8 @@
 #include <string>
 
 #include "tolvan/core/host_system.h"
-#include "tolvan/services/services.h"
 #include "tolvan/services/modal.h"
+#include "tolvan/services/services.h"
 
 namespace tolvan {
 namespace {
@@ -145,7 +145,7 @@ void dismiss(Host &h, ServiceBlock &b) {
     answer(b, kOk);
 }
 
-}  // namespace
+} // namespace
 
 void bind_dialog_services(ServiceTable &t) {
     t.bind<open_dialog>(1020);
@@ -158,4 +158,4 @@ void bind_dialog_services(ServiceTable &t) {
     t.bind<place>(1053);
 }
 
-}  // namespace tolvan
+} // namespace tolvan

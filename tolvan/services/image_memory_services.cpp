@@ -29,7 +29,9 @@ void show_binary(Host &h, ServiceBlock &b) {
 }
 
 // The channels the shared area keeps a level pair for: 0..7, 10 and 11.
-bool has_pair(int32_t channel) { return (channel >= 0 && channel <= 7) || channel == 10 || channel == 11; }
+bool has_pair(int32_t channel) {
+    return (channel >= 0 && channel <= 7) || channel == 10 || channel == 11;
+}
 
 void select_channel(Host &h, ServiceBlock &b) {
     int32_t channel = arg(b, 1);
@@ -43,7 +45,7 @@ void channel_value(Host &h, ServiceBlock &b) {
     answer(b, 0);
 }
 
-}  // namespace
+} // namespace
 
 void bind_image_memory_services(ServiceTable &t) {
     t.bind<channel_value>(212);
@@ -54,4 +56,4 @@ void bind_image_memory_services(ServiceTable &t) {
     t.bind<show_binary>(316);
 }
 
-}  // namespace tolvan
+} // namespace tolvan

@@ -42,8 +42,8 @@ void variant_answer(Host &, ServiceBlock &b) {
 void draw_text(Host &h, ServiceBlock &b) {
     const int32_t style = arg(b, 3), x = arg(b, 6), y = arg(b, 7);
     const char *text = arg_text(b, 8);
-    const bool near_screen = x >= -4 * kScreenWidth && x <= kScreenWidth && y >= 0 &&
-                             y <= kScreenHeight + kCellHeight;
+    const bool near_screen =
+        x >= -4 * kScreenWidth && x <= kScreenWidth && y >= 0 && y <= kScreenHeight + kCellHeight;
     if (text && near_screen) h.screen().text(x, y - kCellHeight, text, kCellWidth, style == 4);
     answer(b, 0);
 }
@@ -78,7 +78,7 @@ void fill_info(Host &h, ServiceBlock &b) {
     answer(b, 0);
 }
 
-}  // namespace
+} // namespace
 
 void bind_image_services(ServiceTable &t) {
     for (const ServiceInfo &s : std::vector<ServiceInfo>(t.all()))
@@ -91,4 +91,4 @@ void bind_image_services(ServiceTable &t) {
     t.bind<fill_info>(399);
 }
 
-}  // namespace tolvan
+} // namespace tolvan

@@ -12,8 +12,8 @@ void allocate(Host &h, ServiceBlock &b) {
 
 // Apart from the release itself, so that a release that succeeds builds no text.
 [[gnu::noinline]] void report_refusal(Host &h, int32_t code, const void *address) {
-    h.report("user service " + std::to_string(code) + " was given " +
-             h.pools().refusal(address) + "; nothing was released");
+    h.report("user service " + std::to_string(code) + " was given " + h.pools().refusal(address) +
+             "; nothing was released");
 }
 
 template <int Pool>
@@ -23,7 +23,7 @@ void release(Host &h, ServiceBlock &b) {
         report_refusal(h, Pool == 1 ? 321 : 323, address);
 }
 
-}  // namespace
+} // namespace
 
 void bind_memory_services(ServiceTable &t) {
     t.bind<allocate<1>>(320);
@@ -32,4 +32,4 @@ void bind_memory_services(ServiceTable &t) {
     t.bind<release<2>>(323);
 }
 
-}  // namespace tolvan
+} // namespace tolvan

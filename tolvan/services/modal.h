@@ -14,4 +14,4 @@ int64_t cells_of(std::string_view sjis);
 // report that ended the wait.
 PointerReport wait_for_key(Host &h);
 
-}  // namespace tolvan
+} // namespace tolvan

@@ -42,7 +42,7 @@ void cursor_move(Host &h, ServiceBlock &b) {
 }
 void cursor_shown(Host &h, ServiceBlock &b) { answer(b, h.screen().cursor.shown ? 1 : 0); }
 
-}  // namespace
+} // namespace
 
 void bind_pointer_services(ServiceTable &t) {
     t.bind<pointer>(1006);
@@ -54,4 +54,4 @@ void bind_pointer_services(ServiceTable &t) {
     t.bind<cursor_shown>(1015);
 }
 
-}  // namespace tolvan
+} // namespace tolvan

@@ -17,12 +17,12 @@ void line(Host &h, ServiceBlock &b) {
 }
 
 void fill_rect(Host &h, ServiceBlock &b) {
-    h.screen().fill({arg(b, 1), arg(b, 2), arg(b, 3), arg(b, 4)},
-                  static_cast<uint8_t>(arg(b, 5)), static_cast<uint8_t>(arg(b, 6)));
+    h.screen().fill({arg(b, 1), arg(b, 2), arg(b, 3), arg(b, 4)}, static_cast<uint8_t>(arg(b, 5)),
+                    static_cast<uint8_t>(arg(b, 6)));
     answer(b, 0);
 }
 
-}  // namespace
+} // namespace
 
 void bind_screen_services(ServiceTable &t) {
     t.bind<plot_dot>(352);
@@ -32,4 +32,4 @@ void bind_screen_services(ServiceTable &t) {
     t.bind<fill_rect>(359);
 }
 
-}  // namespace tolvan
+} // namespace tolvan

@@ -23,4 +23,4 @@ void bind_area_services(ServiceTable &t);
 void bind_dialog_services(ServiceTable &t);
 void bind_image_services(ServiceTable &t); // the image engine (DLL_VexaCallBaseFunction)
 
-}  // namespace tolvan
+} // namespace tolvan

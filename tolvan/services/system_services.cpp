@@ -22,7 +22,7 @@ void ticks(Host &h, ServiceBlock &b) {
     answer(b, h.source() ? h.source()->ticks(h) : static_cast<int32_t>(h.reports()));
 }
 
-}  // namespace
+} // namespace
 
 void bind_system_services(ServiceTable &t) {
     t.bind<language>(1);
@@ -35,4 +35,4 @@ void bind_system_services(ServiceTable &t) {
     t.bind<ticks>(807);
 }
 
-}  // namespace tolvan
+} // namespace tolvan

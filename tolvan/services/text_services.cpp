@@ -13,8 +13,8 @@ void put_text(Host &h, ServiceBlock &b) {
     answer(b, 0);
 }
 
-}  // namespace
+} // namespace
 
 void bind_text_services(ServiceTable &t) { t.bind<put_text>(403); }
 
-}  // namespace tolvan
+} // namespace tolvan

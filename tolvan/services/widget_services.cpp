@@ -6,8 +6,8 @@
 #include "tolvan/device/sjis_font.h"
 
 #include "tolvan/core/host_system.h"
-#include "tolvan/services/services.h"
 #include "tolvan/services/modal.h"
+#include "tolvan/services/services.h"
 
 namespace tolvan {
 namespace {
@@ -34,9 +34,7 @@ void draw_label(Host &h, ServiceBlock &b) {
     Rect r{x, y, x + button_width(std::strlen(text)) - 1, y + kButtonHeight - 1};
     Screen &s = h.screen();
     switch (attribute) {
-    case 0:
-        s.fill(r, kTextPlane, 0);
-        break;
+    case 0: s.fill(r, kTextPlane, 0); break;
     case 2:
         s.fill(r, kTextPlane, kTextPlane);
         s.text(x + kButtonPadX, y + kLabelTop, text, kCellWidth, true);
@@ -68,7 +66,7 @@ void message_box(Host &h, ServiceBlock &b) {
     s.restore(under);
 }
 
-}  // namespace
+} // namespace
 
 int64_t cells_of(std::string_view sjis) {
     int64_t cells = 0;
@@ -103,4 +101,4 @@ void bind_widget_services(ServiceTable &t) {
     t.bind<message_box>(1071);
 }
 
-}  // namespace tolvan
+} // namespace tolvan

@@ -1,7 +1,7 @@
 /* The version macros say what the package's version file says. */
 #include <zenthrak/version.h>
 
-#if ZENTHRAK_VERSION_MAJOR != PACKAGE_MAJOR || ZENTHRAK_VERSION_MINOR != PACKAGE_MINOR ||     \
+#if ZENTHRAK_VERSION_MAJOR != PACKAGE_MAJOR || ZENTHRAK_VERSION_MINOR != PACKAGE_MINOR ||          \
     ZENTHRAK_VERSION_PATCH != PACKAGE_PATCH
 #error "zenthrak/version.h and ZenthrakConfigVersion.cmake give different versions"
 #endif

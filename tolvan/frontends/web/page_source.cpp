@@ -25,7 +25,7 @@ constexpr auto kFrame = std::chrono::milliseconds(16);
 
 // The next report into out[0..2] (x, y, key); 1 when it is news (a press, or the pointer
 // stands elsewhere than (x, y)), else 0 with the position as it stands.
-EM_JS(int, page_take, (int32_t *out, int x, int y), {
+EM_JS(int, page_take, (int32_t * out, int x, int y), {
     var report = Module.page.take(x, y);
     HEAP32[out >> 2] = report.x;
     HEAP32[(out >> 2) + 1] = report.y;
@@ -34,14 +34,12 @@ EM_JS(int, page_take, (int32_t *out, int x, int y), {
 });
 
 // Sleeps until the page has an event for the module (the mouse or a key).
-EM_JS(void, page_wait, (), {
-    return Asyncify.handleSleep(function(wakeUp) { Module.page.onEvent(wakeUp); });
-});
+EM_JS(void, page_wait, (),
+      { return Asyncify.handleSleep(function(wakeUp) { Module.page.onEvent(wakeUp); }); });
 
 // Shows the frame (RGB bytes, as render_rgb gives them).
-EM_JS(void, page_paint, (const uint8_t *rgb, int cursor_shown), {
-    Module.page.paint(HEAPU8.subarray(rgb, rgb + 512 * 480 * 3), cursor_shown != 0);
-});
+EM_JS(void, page_paint, (const uint8_t *rgb, int cursor_shown),
+      { Module.page.paint(HEAPU8.subarray(rgb, rgb + 512 * 480 * 3), cursor_shown != 0); });
 
 EM_JS(void, page_waiting_for_key, (int waiting), { Module.page.waitingForKey(waiting != 0); });
 
@@ -50,8 +48,7 @@ EM_JS(void, page_recorded, (const char *text), { Module.page.recorded(UTF8ToStri
 
 class PageSource : public PointerSource {
 public:
-    explicit PageSource(int language)
-        : recorder_(record_text_, last_, "the page", language) {}
+    explicit PageSource(int language) : recorder_(record_text_, last_, "the page", language) {}
     bool next(Host &host, PointerReport &report) override;
     int32_t ticks(const Host &) const override { return live_ticks(Clock::now() - started_); }
     void waiting_for_key(Host &host, bool waiting) override;
@@ -119,7 +116,7 @@ void PageSource::finish(Host &host) {
     paint_if_changed(host);
 }
 
-}  // namespace
+} // namespace
 
 // The page is this build's window: the usage text says the build has one.
 bool has_window() { return true; }
@@ -129,7 +126,7 @@ PointerSource *make_window_source(const Command &command, std::string &) {
     return g_source;
 }
 
-}  // namespace tolvan
+} // namespace tolvan
 
 // The recording of the session so far, as a script (the page's recording button, while the
 // module runs).

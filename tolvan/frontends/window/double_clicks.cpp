@@ -20,4 +20,4 @@ void DoubleClicks::pointer_moved_by_host(int dx, int dy) {
     }
 }
 
-}  // namespace tolvan
+} // namespace tolvan

@@ -32,4 +32,4 @@ private:
     std::array<Press, 8> last_{}; // by button number
 };
 
-}  // namespace tolvan
+} // namespace tolvan

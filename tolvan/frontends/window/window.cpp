@@ -101,8 +101,8 @@ private:
     bool sdl_started_ = false;
     SDL_Window *window_ = nullptr;
     WindowLayout layout_{kScreenWidth, kScreenHeight, 0};
-    std::vector<uint8_t> shown_;   // the frame the window shows (RGB, as render_rgb gives it)
-    bool shown_whole_ = false;     // the window shows all of it in the present layout
+    std::vector<uint8_t> shown_; // the frame the window shows (RGB, as render_rgb gives it)
+    bool shown_whole_ = false;   // the window shows all of it in the present layout
     Clock::duration frame_interval_{};
     Clock::time_point started_ = Clock::now(), last_present_{};
     uint64_t shown_generation_ = 0;
@@ -310,8 +310,7 @@ void WindowSource::warp_to(int x, int y) {
 // using, leaves the pointer alone.
 void WindowSource::cursor_placed(Host &host, const Cursor &c) {
     if (ended_ || !c.shown || (c.x == last_.x && c.y == last_.y)) return;
-    if (!(SDL_GetWindowFlags(window_) & (SDL_WINDOW_MOUSE_FOCUS | SDL_WINDOW_INPUT_FOCUS)))
-        return;
+    if (!(SDL_GetWindowFlags(window_) & (SDL_WINDOW_MOUSE_FOCUS | SDL_WINDOW_INPUT_FOCUS))) return;
     // Presses already made were made where the pointer was: take them in before it moves.
     pump_events(host);
     const int x = std::clamp(c.x, 0, kScreenWidth - 1), y = std::clamp(c.y, 0, kScreenHeight - 1);
@@ -463,7 +462,7 @@ void WindowSource::finish(Host &host) {
     ended_ = true;
 }
 
-}  // namespace
+} // namespace
 
 bool has_window() { return true; }
 
@@ -477,4 +476,4 @@ PointerSource *make_window_source(const Command &command, std::string &error) {
     return source.release();
 }
 
-}  // namespace tolvan
+} // namespace tolvan

@@ -44,7 +44,7 @@ void ink_line(std::string_view sjis, int x, int y, int width, std::vector<uint8_
     }
 }
 
-}  // namespace
+} // namespace
 
 const std::vector<std::string> &controls_items(int language) {
     static const std::vector<std::string> english = {
@@ -147,4 +147,4 @@ void smallest_window(int language, int &width, int &height) {
     height = kScreenHeight / 2 + controls_height(controls_lines(language, width).size());
 }
 
-}  // namespace tolvan
+} // namespace tolvan

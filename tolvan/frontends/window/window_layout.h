@@ -68,4 +68,4 @@ void window_size_for(int scale, int language, int &width, int &height);
 // The smallest window the host allows: half the frame and its controls.
 void smallest_window(int language, int &width, int &height);
 
-}  // namespace tolvan
+} // namespace tolvan
