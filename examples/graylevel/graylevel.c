@@ -14,7 +14,7 @@
 #include <settings/settings.h>
 #include <text/text.h>
 
-#include "inspect.h"
+#include "graylevel.h"
 
 enum {
     WINDOW = 32, /* the measured window's side, in pixels */

@@ -3,7 +3,7 @@
  * -fexec-charset=CP932, any other compiler from a copy spelled in escapes. */
 #include <host/host.h>
 
-#include "inspect.h"
+#include "graylevel.h"
 
 const Text TEXT_TITLE = {"GRAY LEVEL INSPECTION", "濃度検査"};
 const Text TEXT_HINT = {"Point at the part and press execute",
