@@ -135,7 +135,7 @@ TEST(TolvanScript, FilesThatCannotBeReadOrWritten) {
     EXPECT_EQ(status, tolvan::kExitBadData);
 
     ASSERT_TRUE(tolvan::parse_script("move 1 1\n\nsnap /nonexistent/a.png\n", "s", steps, error));
-    EXPECT_FALSE(tolvan::check_script_outputs(steps, "s", error));
+    EXPECT_FALSE(tolvan::check_outputs(tolvan::script_outputs(steps, "s"), error, status));
     EXPECT_EQ(error, "s:3: cannot write /nonexistent/a.png: No such file or directory");
 }
 

@@ -42,7 +42,6 @@ SjisChar next_char(std::string_view text) {
     return {1, 1, lead};
 }
 
-uint16_t glyph_row(int index, int r) { return glyph_rows(index)[r]; }
 const uint16_t *glyph_rows(int index) { return font::kRows[index]; }
 int glyph_width(int index) { return font::kWidth[index]; }
 

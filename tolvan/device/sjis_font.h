@@ -19,10 +19,9 @@ constexpr int kGlyphHeight = 15;
 // with an invalid one, is taken as a single undrawable byte.
 SjisChar next_char(std::string_view text);
 
-// Row r (0..14) of the glyph: bit 15 is the leftmost pixel; width 8 or 16, 0 for no glyph.
-uint16_t glyph_row(int index, int r);
-// All 15 rows of the glyph at once, as glyph_row gives them (for drawing a row after another).
+// The 15 rows of the glyph, row 0 first: bit 15 of a row is the leftmost pixel.
 const uint16_t *glyph_rows(int index);
+// The glyph's width: 8 or 16, 0 for no glyph.
 int glyph_width(int index);
 
 // The text as UTF-8, for traces and messages; an undecodable byte shows as U+FFFD.

@@ -115,12 +115,6 @@ std::vector<PlannedOutput> script_outputs(const std::vector<ScriptStep> &steps,
     return outputs;
 }
 
-bool check_script_outputs(const std::vector<ScriptStep> &steps, const std::string &name,
-                          std::string &error) {
-    int status;
-    return check_outputs(script_outputs(steps, name), error, status);
-}
-
 void ScriptSource::run_events(Host &host) {
     while (at_ < steps_.size()) {
         const ScriptStep &s = steps_[at_];

@@ -45,10 +45,6 @@ bool load_script(const std::string &path, std::vector<ScriptStep> &steps, std::s
 // The snaps and dumps of a script, each asked for by "NAME:LINE".
 std::vector<PlannedOutput> script_outputs(const std::vector<ScriptStep> &steps,
                                           const std::string &name);
-// Whether every snap and dump file can be written (see check_outputs); false with
-// "FILE:LINE: ..." otherwise.
-bool check_script_outputs(const std::vector<ScriptStep> &steps, const std::string &name,
-                          std::string &error);
 
 class ScriptSource : public PointerSource {
 public:

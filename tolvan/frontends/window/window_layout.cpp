@@ -35,7 +35,7 @@ void ink_line(std::string_view sjis, int x, int y, int width, std::vector<uint8_
         const int cell_pixels = c.cells * kCellWidth;
         if (glyph_width(c.index))
             for (int r = 0; r < kGlyphHeight; ++r) {
-                const uint16_t bits = glyph_row(c.index, r);
+                const uint16_t bits = glyph_rows(c.index)[r];
                 for (int px = 0; px < cell_pixels; ++px)
                     if (x + px >= 0 && x + px < width && ((bits >> (15 - px)) & 1))
                         ink[static_cast<size_t>(y + r) * width + x + px] = 1;
