@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tolvan/outputs/pgm_reader.h"
+#include "tolvan/files/pgm_reader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (size < 2) return 0;

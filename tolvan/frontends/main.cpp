@@ -14,7 +14,7 @@
 #include "tolvan/frontends/run_outputs.h"
 #include "tolvan/frontends/script_player.h"
 #include "tolvan/frontends/window_source.h"
-#include "tolvan/outputs/pgm_reader.h"
+#include "tolvan/files/pgm_reader.h"
 #include "tolvan/services/services.h"
 #include "zenthrak/version.h"
 

@@ -2,7 +2,7 @@
 
 #include <cctype>
 
-#include "tolvan/outputs/output_file.h"
+#include "tolvan/files/output_file.h"
 
 namespace tolvan {
 namespace {

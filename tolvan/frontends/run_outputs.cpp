@@ -1,6 +1,6 @@
 #include "tolvan/frontends/run_outputs.h"
 
-#include "tolvan/outputs/frame_files.h"
+#include "tolvan/files/frame_files.h"
 
 namespace tolvan {
 

@@ -4,7 +4,7 @@
 
 #include "tolvan/core/host_system.h"
 #include "tolvan/frontends/command_line.h"
-#include "tolvan/outputs/trace_writer.h"
+#include "tolvan/files/trace_writer.h"
 
 namespace tolvan {
 

@@ -4,8 +4,8 @@
 #include <sstream>
 
 #include "tolvan/frontends/numbers.h"
-#include "tolvan/outputs/file_io.h"
-#include "tolvan/outputs/frame_files.h"
+#include "tolvan/files/file_io.h"
+#include "tolvan/files/frame_files.h"
 
 namespace tolvan {
 namespace {

@@ -14,7 +14,7 @@
 
 #include "tolvan/frontends/recorder.h"
 #include "tolvan/frontends/window_source.h"
-#include "tolvan/outputs/frame_rgb.h"
+#include "tolvan/files/frame_rgb.h"
 
 namespace tolvan {
 namespace {

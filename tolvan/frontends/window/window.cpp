@@ -23,9 +23,9 @@
 #include "tolvan/frontends/window/double_clicks.h"
 #include "tolvan/frontends/window/window_layout.h"
 #include "tolvan/frontends/window_source.h"
-#include "tolvan/outputs/frame_files.h"
-#include "tolvan/outputs/frame_rgb.h"
-#include "tolvan/outputs/output_file.h"
+#include "tolvan/files/frame_files.h"
+#include "tolvan/files/frame_rgb.h"
+#include "tolvan/files/output_file.h"
 
 namespace tolvan {
 namespace {

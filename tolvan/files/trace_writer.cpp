@@ -1,4 +1,4 @@
-#include "tolvan/outputs/trace_writer.h"
+#include "tolvan/files/trace_writer.h"
 
 #include <cstdio>
 

@@ -1,4 +1,4 @@
-#include "tolvan/outputs/frame_rgb.h"
+#include "tolvan/files/frame_rgb.h"
 
 namespace tolvan {
 namespace {

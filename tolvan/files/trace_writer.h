@@ -4,7 +4,7 @@
 #include <string>
 
 #include "tolvan/core/call_record.h"
-#include "tolvan/outputs/output_file.h"
+#include "tolvan/files/output_file.h"
 
 namespace tolvan {
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "host/service_call.h"
-#include "tolvan/outputs/trace_writer.h"
+#include "tolvan/files/trace_writer.h"
 #include "tolvan/seam/test_host.h"
 
 namespace {

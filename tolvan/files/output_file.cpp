@@ -1,4 +1,4 @@
-#include "tolvan/outputs/output_file.h"
+#include "tolvan/files/output_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

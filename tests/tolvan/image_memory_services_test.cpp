@@ -11,7 +11,7 @@
 
 #include "host/host.h"
 #include "tolvan/frontends/command_line.h"
-#include "tolvan/outputs/pgm_reader.h"
+#include "tolvan/files/pgm_reader.h"
 #include "tolvan/seam/test_host.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include <string>
 
 #include "host/service_call.h"
-#include "tolvan/outputs/frame_rgb.h"
-#include "tolvan/outputs/frame_files.h"
+#include "tolvan/files/frame_rgb.h"
+#include "tolvan/files/frame_files.h"
 #include "tolvan/seam/test_host.h"
 
 namespace {

@@ -1,9 +1,9 @@
-#include "tolvan/outputs/pgm_reader.h"
+#include "tolvan/files/pgm_reader.h"
 
 #include <cctype>
 
 #include "tolvan/core/host_system.h"
-#include "tolvan/outputs/file_io.h"
+#include "tolvan/files/file_io.h"
 
 namespace tolvan {
 namespace {

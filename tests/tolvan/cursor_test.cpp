@@ -9,7 +9,7 @@
 
 #include "host/service_call.h"
 #include "tests/support/case_names.h"
-#include "tolvan/outputs/frame_rgb.h"
+#include "tolvan/files/frame_rgb.h"
 #include "tolvan/seam/test_host.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "tolvan/outputs/frame_files.h"
+#include "tolvan/files/frame_files.h"
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #define STB_IMAGE_WRITE_STATIC
@@ -8,8 +8,8 @@
 #pragma GCC diagnostic pop
 
 #include "tolvan/core/host_system.h"
-#include "tolvan/outputs/frame_rgb.h"
-#include "tolvan/outputs/output_file.h"
+#include "tolvan/files/frame_rgb.h"
+#include "tolvan/files/output_file.h"
 
 namespace tolvan {
 namespace {

@@ -1,4 +1,4 @@
-#include "tolvan/outputs/file_io.h"
+#include "tolvan/files/file_io.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
