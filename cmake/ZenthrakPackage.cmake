@@ -38,23 +38,16 @@ install(FILES ${ZENTHRAK_GENERATED_INCLUDE}/zenthrak/version.h
 set(ZENTHRAK_CXX_RUNTIME ${CMAKE_CXX_IMPLICIT_LINK_LIBRARIES})
 list(REMOVE_ITEM ZENTHRAK_CXX_RUNTIME ${CMAKE_C_IMPLICIT_LINK_LIBRARIES})
 list(REMOVE_DUPLICATES ZENTHRAK_CXX_RUNTIME)
-# Libraries built with sanitizers (the asan preset) call into the sanitizers' runtime, which
-# only a link with the same -fsanitize= brings.
-string(TOUPPER "${CMAKE_BUILD_TYPE}" ZENTHRAK_CONFIG)
-string(REGEX MATCHALL "-fsanitize=[^ ]+" ZENTHRAK_SANITIZE
-  "${CMAKE_CXX_FLAGS} ${CMAKE_CXX_FLAGS_${ZENTHRAK_CONFIG}}")
-# (libFuzzer's instrumentation needs no runtime of its own in an application's link.)
-list(TRANSFORM ZENTHRAK_SANITIZE REPLACE "fuzzer[^,]*,?" "")
-list(FILTER ZENTHRAK_SANITIZE EXCLUDE REGEX "=$")
-
+# Libraries built with sanitizers (ZENTHRAK_SANITIZE, the asan preset) call into the
+# sanitizers' runtime, which only a link with the same -fsanitize= brings.
 function(zenthrak_carry_runtime target)
   foreach(library IN LISTS ZENTHRAK_CXX_RUNTIME)
     target_link_libraries(${target} INTERFACE
       "$<INSTALL_INTERFACE:$<$<NOT:$<LINK_LANGUAGE:CXX>>:${library}>>")
   endforeach()
-  foreach(option IN LISTS ZENTHRAK_SANITIZE)
-    target_link_options(${target} INTERFACE "$<INSTALL_INTERFACE:${option}>")
-  endforeach()
+  if(ZENTHRAK_SANITIZE)
+    target_link_options(${target} INTERFACE "$<INSTALL_INTERFACE:-fsanitize=${ZENTHRAK_SANITIZE}>")
+  endif()
 endfunction()
 
 # ---- The exported targets -----------------------------------------------------------------

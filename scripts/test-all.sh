@@ -1,34 +1,36 @@
 #!/usr/bin/env bash
-# make test: every preset CI runs, one after another, and one summary line at the end.
+# make test: every preset CI runs, one after another, and one summary line at the end. The
+# counts come from the JUnit files the steps write (ctest's test presets, node's junit
+# reporter); a step that fails before writing one counts as one failure.
 set -uo pipefail
 cd "$(dirname "$0")/.."
-jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}
-log=$(mktemp)
-trap 'rm -f "$log"' EXIT
+export CMAKE_BUILD_PARALLEL_LEVEL=${JOBS:-$(nproc 2>/dev/null || echo 2)}
 steps=()
 passed=0 failed=0
 
-# name, command...: runs a step, its output shown and kept to count ctest's results.
+# junit_counts FILE: "PASSED FAILED", from the file's test cases (a case with a <failure> or
+# an <error> failed; a skipped one counts as neither).
+junit_counts() {
+  awk '{ n["case"] += gsub(/<testcase[ >]/, "&"); n["fail"] += gsub(/<(failure|error)[ >\/]/, "&")
+         n["skip"] += gsub(/<skipped[ >\/]/, "&") }
+       END { printf "%d %d\n", n["case"] - n["fail"] - n["skip"], n["fail"] }' "$1"
+}
+
+# name, junit file (or -), command...: runs a step, its output shown, and counts its results.
 step() {
-  local name=$1; shift
+  local name=$1 junit=$2; shift 2
   echo "==== $name"
-  local ok=1 line
-  "$@" 2>&1 | tee "$log" || ok=0
+  [ "$junit" = - ] || rm -f "$junit"
+  local ok=1
+  "$@" || ok=0
   if [ $ok -eq 1 ]; then steps+=("$name ok"); else steps+=("$name FAILED"); fi
-  # Count ctest's tests ("100% tests passed, 0 tests failed out of 84") or node's ("# pass 23"
-  # and "# fail 0"), else the step itself.
-  line=$(grep -E 'tests passed, [0-9]+ tests? failed out of [0-9]+' "$log" | tail -n 1)
-  local node_pass node_fail
-  node_pass=$(grep -E '^# pass [0-9]+$' "$log" | tail -n 1 | cut -d' ' -f3)
-  node_fail=$(grep -E '^# fail [0-9]+$' "$log" | tail -n 1 | cut -d' ' -f3)
-  if [[ $line =~ ([0-9]+)\ tests?\ failed\ out\ of\ ([0-9]+) ]]; then
-    passed=$((passed + BASH_REMATCH[2] - BASH_REMATCH[1]))
-    failed=$((failed + BASH_REMATCH[1]))
-    [ $ok -eq 1 ] || [ "${BASH_REMATCH[1]}" -gt 0 ] || failed=$((failed + 1))
-  elif [ -n "$node_pass" ] && [ -n "$node_fail" ]; then
-    passed=$((passed + node_pass))
-    failed=$((failed + node_fail))
-    [ $ok -eq 1 ] || [ "$node_fail" -gt 0 ] || failed=$((failed + 1))
+  if [ "$junit" != - ] && [ -s "$junit" ]; then
+    local tests_passed failures
+    read -r tests_passed failures < <(junit_counts "$junit")
+    passed=$((passed + tests_passed))
+    failed=$((failed + failures))
+    # A step that failed although every test passed failed elsewhere (a build, a crash).
+    [ $ok -eq 1 ] || [ "$failures" -gt 0 ] || failed=$((failed + 1))
   elif [ $ok -eq 1 ]; then
     passed=$((passed + 1))
   else
@@ -36,22 +38,18 @@ step() {
   fi
 }
 
-preset() { # configure, build and test one preset
-  cmake --preset "$1" >/dev/null && cmake --build --preset "$1" -j "$jobs" && \
-    ctest --preset "$1" --no-tests=error
-}
-
 # The page in headless chromium, against the native programs the default and m32 steps built.
 web() {
-  cmake --preset web >/dev/null && cmake --build --preset web -j "$jobs" && \
-    node --test tests/web/
+  cmake --workflow --preset web >/dev/null && \
+    node --test --test-reporter=spec --test-reporter-destination=stdout \
+      --test-reporter=junit --test-reporter-destination=build/web-cmake/node-junit.xml tests/web/
 }
 
-step "default" preset default
-step "asan" preset asan
-step "m32" preset m32
-step "web" web
-if [ -x scripts/fuzz.sh ]; then step "fuzz" scripts/fuzz.sh; fi
+step "default" build/default/junit.xml cmake --workflow --preset default
+step "asan" build/asan/junit.xml cmake --workflow --preset asan
+step "m32" build/m32/junit.xml cmake --workflow --preset m32
+step "web" build/web-cmake/node-junit.xml web
+if [ -x scripts/fuzz.sh ]; then step "fuzz" - scripts/fuzz.sh; fi
 
 echo "==== ${steps[*]}"
 echo "make test: $passed passed, $failed failed"
