@@ -42,6 +42,16 @@ SjisChar next_char(std::string_view text) {
     return {1, 1, lead};
 }
 
+int64_t cells_of(std::string_view sjis) {
+    int64_t cells = 0;
+    while (!sjis.empty()) {
+        SjisChar c = next_char(sjis);
+        sjis.remove_prefix(c.bytes);
+        cells += c.cells;
+    }
+    return cells;
+}
+
 const uint16_t *glyph_rows(int index) { return font::kRows[index]; }
 int glyph_width(int index) { return font::kWidth[index]; }
 

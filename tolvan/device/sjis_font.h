@@ -19,6 +19,10 @@ constexpr int kGlyphHeight = 15;
 // with an invalid one, is taken as a single undrawable byte.
 SjisChar next_char(std::string_view text);
 
+// Character cells a Shift-JIS text takes (a double-byte character takes two): its width in
+// cells wherever the host draws it.
+int64_t cells_of(std::string_view sjis);
+
 // The 15 rows of the glyph, row 0 first: bit 15 of a row is the leftmost pixel.
 const uint16_t *glyph_rows(int index);
 // The glyph's width: 8 or 16, 0 for no glyph.

@@ -19,6 +19,7 @@
 #include <string>
 
 #include "tolvan/core/host_system.h"
+#include "tolvan/device/sjis_font.h"
 #include "tolvan/services/modal.h"
 #include "tolvan/services/services.h"
 

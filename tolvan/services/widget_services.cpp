@@ -68,16 +68,6 @@ void message_box(Host &h, ServiceBlock &b) {
 
 } // namespace
 
-int64_t cells_of(std::string_view sjis) {
-    int64_t cells = 0;
-    while (!sjis.empty()) {
-        SjisChar c = next_char(sjis);
-        sjis.remove_prefix(c.bytes);
-        cells += c.cells;
-    }
-    return cells;
-}
-
 PointerReport wait_for_key(Host &h) {
     Screen &s = h.screen();
     if (h.source()) h.source()->waiting_for_key(h, true);

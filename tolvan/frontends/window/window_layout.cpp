@@ -4,7 +4,6 @@
 #include <string_view>
 
 #include "tolvan/device/sjis_font.h"
-#include "tolvan/services/modal.h"
 
 namespace tolvan {
 namespace {
