@@ -10,6 +10,7 @@
 #include "tolvan/core/host_system.h"
 #include "tolvan/frontends/script_player.h"
 #include "tolvan/services/services.h"
+#include "tolvan/seam/test_host.h"
 
 namespace {
 
@@ -30,9 +31,8 @@ void whole_run(benchmark::State &state, bool with_exec) {
         return;
     }
     for (auto _ : state) {
-        tolvan::Options options;
-        options.throw_on_stop = true;
-        tolvan::Host host(options, tolvan::host_services());
+        tolvan::Host host(tolvan::Options{}, tolvan::host_services());
+        tolvan::prepare_for_tests(host);
         tolvan::ScriptSource source(steps);
         host.set_source(&source);
         host.set_started(true);

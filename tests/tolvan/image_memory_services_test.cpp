@@ -11,6 +11,7 @@
 
 #include "host/host.h"
 #include "tolvan/frontends/command_line.h"
+#include "tolvan/frontends/exit_status.h"
 #include "tolvan/files/pgm_reader.h"
 #include "tolvan/seam/test_host.h"
 
@@ -112,10 +113,11 @@ TEST(HostPgm, LoadsAnImageScaledToItsMaxval) {
     options.images.height = 2;
     std::string path = write_file("good.pgm", std::string("P5\n# a comment\n3 2\n15\n") +
                                                   std::string("\x00\x0F\x05\x0A\x01\x0F", 6));
-    options.images.gray_images = {{4, path}};
+    const std::vector<tolvan::GrayImageFile> files = {{4, path}};
+    tolvan::make_present(options.images, files);
     tolvan::TestHost host(options);
     std::string error;
-    ASSERT_TRUE(tolvan::load_gray_images(host.host(), error)) << error;
+    ASSERT_TRUE(tolvan::load_gray_images(host.host(), files, error)) << error;
     auto *gray = static_cast<uint8_t *>(Lib_graymemaddr(4)); // made present by the file
     ASSERT_NE(gray, nullptr);
     EXPECT_EQ(std::vector<int>(gray, gray + 6), (std::vector<int>{0, 255, 85, 170, 17, 255}));
@@ -143,20 +145,23 @@ TEST(HostPgm, RejectsABadFileWithAClearMessage) {
         options.images.width = 3;
         options.images.height = 2;
         std::string path = write_file(c.name, c.content);
-        options.images.gray_images = {{0, path}};
+        const std::vector<tolvan::GrayImageFile> files = {{0, path}};
+        tolvan::make_present(options.images, files);
         tolvan::TestHost host(options);
         std::string error;
-        EXPECT_FALSE(tolvan::load_gray_images(host.host(), error)) << c.name;
+        EXPECT_FALSE(tolvan::load_gray_images(host.host(), files, error)) << c.name;
         EXPECT_EQ(error.rfind(path + ": ", 0), 0u) << error;
         EXPECT_NE(error.find(c.message), std::string::npos) << error;
         EXPECT_EQ(static_cast<uint8_t *>(Lib_graymemaddr(0))[0], 0) << c.name; // left alone
         std::remove(path.c_str());
     }
     tolvan::Options options;
-    options.images.gray_images = {{0, testing::TempDir() + "no-such-file.pgm"}};
+    const std::vector<tolvan::GrayImageFile> files = {{0, testing::TempDir() + "no-such-file.pgm"}};
     tolvan::TestHost host(options);
     std::string error;
-    EXPECT_FALSE(tolvan::load_gray_images(host.host(), error));
+    int status = 0;
+    EXPECT_FALSE(tolvan::load_gray_images(host.host(), files, error, &status));
+    EXPECT_EQ(status, tolvan::kExitNoInput);
     EXPECT_NE(error.find("cannot read the image"), std::string::npos);
 }
 
@@ -197,9 +202,9 @@ TEST(HostImageOptions, ParseOrExplainWhatIsWrong) {
     EXPECT_TRUE(command.host.images.binary.empty());
     EXPECT_EQ(command.host.images.width, 20);
     EXPECT_EQ(command.host.images.height, 10);
-    ASSERT_EQ(command.host.images.gray_images.size(), 1u);
-    EXPECT_EQ(command.host.images.gray_images[0].memory, 5);
-    EXPECT_EQ(command.host.images.gray_images[0].path, "x:y.pgm");
+    ASSERT_EQ(command.gray_images.size(), 1u);
+    EXPECT_EQ(command.gray_images[0].memory, 5);
+    EXPECT_EQ(command.gray_images[0].path, "x:y.pgm");
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "tolvan/frontends/recorder.h"
 #include "tolvan/frontends/script_player.h"
 #include "tolvan/services/services.h"
+#include "tolvan/seam/test_host.h"
 
 namespace {
 
@@ -65,9 +66,8 @@ TEST(Recorder, PlayedBackGivesTheSameReports) {
         std::string error;
         ASSERT_TRUE(tolvan::parse_script(text, "recorded", steps, error)) << error;
         tolvan::ScriptSource source(std::move(steps));
-        tolvan::Options options;
-        options.throw_on_stop = true;
-        tolvan::Host host(options, tolvan::host_services());
+        tolvan::Host host(tolvan::Options{}, tolvan::host_services());
+        tolvan::prepare_for_tests(host);
         host.set_source(&source);
         for (size_t i = 0; i < c.reports.size(); ++i) {
             PointerReport got = host.next_report();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "host/service_call.h"
+#include "tolvan/frontends/exit_status.h"
 #include "tolvan/frontends/script_player.h"
 #include "tolvan/seam/test_host.h"
 
@@ -189,8 +190,8 @@ TEST(TolvanScript, SnapsDumpsAndLanguageTakeEffectBeforeTheNextReport) {
     try {
         p.report();
         ADD_FAILURE() << "the script should have run out";
-    } catch (const tolvan::Stopped &stop) {
-        EXPECT_EQ(stop.status, tolvan::kExitRanOut);
+    } catch (const tolvan::Stopped &stopped) {
+        EXPECT_EQ(stopped.stop.reason, tolvan::StopReason::ran_out);
     }
     EXPECT_TRUE(fs::exists(c)); // written when the script ran out
     EXPECT_EQ(fs::file_size(c), 15 + 512u * 480u);
@@ -207,16 +208,19 @@ TEST(TolvanScript, TrailingDumpIsWrittenAtANormalFinish) {
     EXPECT_TRUE(fs::exists(file));
 }
 
-// The host's own ends of a run, each with its status and a message whose count agrees.
+// The host's own ends of a run, each with its reason and count, and the command line's status
+// and message for it.
 TEST(TolvanScript, RunningOutAndTheWatchdogStopWithTheirStatusAndCount) {
     Player p("exec 1 1\n");
     p.report();
     try {
         p.report();
         ADD_FAILURE() << "the script should have run out";
-    } catch (const tolvan::Stopped &stop) {
-        EXPECT_EQ(stop.status, tolvan::kExitRanOut);
-        EXPECT_EQ(stop.message,
+    } catch (const tolvan::Stopped &stopped) {
+        EXPECT_EQ(stopped.stop.reason, tolvan::StopReason::ran_out);
+        EXPECT_EQ(stopped.stop.count, 1u);
+        EXPECT_EQ(tolvan::exit_status_of(stopped.stop), tolvan::kExitRanOut);
+        EXPECT_EQ(tolvan::stop_message(stopped.stop),
                   "the script ran out after 1 pointer report while the module waits for the "
                   "pointer");
     }
@@ -227,10 +231,14 @@ TEST(TolvanScript, RunningOutAndTheWatchdogStopWithTheirStatusAndCount) {
     try {
         zk::user_value(317);
         ADD_FAILURE() << "the watchdog should have stopped the run";
-    } catch (const tolvan::Stopped &stop) {
-        EXPECT_EQ(stop.status, tolvan::kExitWatchdog);
-        EXPECT_EQ(stop.message, "the watchdog stopped the run after 1 service call");
+    } catch (const tolvan::Stopped &stopped) {
+        EXPECT_EQ(stopped.stop.reason, tolvan::StopReason::watchdog);
+        EXPECT_EQ(tolvan::exit_status_of(stopped.stop), tolvan::kExitWatchdog);
+        EXPECT_EQ(tolvan::stop_message(stopped.stop),
+                  "the watchdog stopped the run after 1 service call");
     }
+    EXPECT_EQ(tolvan::exit_status_of({tolvan::StopReason::closed}), 0);
+    EXPECT_EQ(tolvan::stop_message({tolvan::StopReason::closed}), "");
 }
 
 } // namespace

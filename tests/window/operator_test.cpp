@@ -6,7 +6,7 @@
 
 #include "tests/support/case_names.h"
 #include "tests/window/window_run.h"
-#include "tolvan/core/exit_status.h"
+#include "tolvan/frontends/exit_status.h"
 
 namespace {
 

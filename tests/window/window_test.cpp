@@ -2,6 +2,7 @@
 // run must end with the right status and frame, and what was recorded must play back
 // headless to the same frame.
 #include "tests/window/window_run.h"
+#include "tolvan/frontends/exit_status.h"
 
 namespace {
 

@@ -1,15 +1,12 @@
 // The host's six entries, as the module binds them: each forwards to the installed Host.
-#include <cstdio>
 #include <cstdlib>
 
 #include "tolvan/core/host_system.h"
 
 namespace {
 
-[[noreturn, gnu::cold, gnu::noinline]] void no_host() {
-    std::fputs("tolvan: the module called the host before a host was installed\n", stderr);
-    std::abort();
-}
+// A module started without a front end's host: there is no one to tell, and nothing to serve.
+[[noreturn, gnu::cold, gnu::noinline]] void no_host() { std::abort(); }
 
 tolvan::Host &host() {
     tolvan::Host *h = tolvan::current_host();

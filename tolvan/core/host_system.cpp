@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <iostream>
 #include <limits>
 #include <stdexcept>
 
@@ -14,11 +13,6 @@ namespace tolvan {
 namespace {
 
 constexpr int32_t kTicksPerReport = 20; // a script's report stands for about 16 ms
-
-// "1 service call", "2 service calls".
-std::string counted(uint64_t n, const std::string &thing) {
-    return std::to_string(n) + " " + thing + (n == 1 ? "" : "s");
-}
 
 // The C functions the module may hand over, by name, for the trace of DLL_Initialize2.
 const char *clib_name(ClibFunction f) {
@@ -45,6 +39,10 @@ const char *clib_name(ClibFunction f) {
 }
 
 } // namespace
+
+std::string counted(uint64_t n, const std::string &thing) {
+    return std::to_string(n) + " " + thing + (n == 1 ? "" : "s");
+}
 
 int32_t PointerSource::ticks(const Host &host) const {
     return static_cast<int32_t>(host.reports() * kTicksPerReport);
@@ -73,7 +71,9 @@ Host::~Host() {
     if (current_host() == this) install_host(nullptr);
 }
 
-void Host::report(const std::string &problem) { std::cerr << "tolvan: " << problem << "\n"; }
+void Host::report(const std::string &problem) {
+    if (problems_) problems_(problem);
+}
 
 // ---- Entries ---------------------------------------------------------------------------
 
@@ -158,8 +158,7 @@ TraceValue show_before(const Host &host, char kind, HostWord word) {
 
 int32_t Host::dispatch_watched(const Routes &routes, const char *entry, ServiceBlock &block) {
     if (options_.max_calls && calls_ > options_.max_calls)
-        stop(kExitWatchdog,
-             "the watchdog stopped the run after " + counted(options_.max_calls, "service call"));
+        stop({StopReason::watchdog, options_.max_calls});
     if (!started_ || finished_)
         report(std::string("a service was called ") +
                (finished_ ? "after DLL_FinishSystem" : "before DLL_InitSystem"));
@@ -277,10 +276,7 @@ void Host::record(Call &&call) {
 
 // ---- Pointer -----------------------------------------------------------------------------
 
-void Host::run_out() {
-    stop(kExitRanOut, "the script ran out after " + counted(reports_, "pointer report") +
-                          " while the module waits for the pointer");
-}
+void Host::run_out() { stop({StopReason::ran_out, reports_}); }
 
 // ---- Ending ------------------------------------------------------------------------------
 
@@ -298,16 +294,15 @@ void Host::end_run() {
     if (run_end_) run_end_(*this);
 }
 
-void Host::stop(int status, const std::string &message) {
-    if (!message.empty()) std::cerr << options_.program_name << ": " << message << "\n";
+void Host::stop(const RunStop &stop) {
+    if (stop_handler_.tell) stop_handler_.tell(stop);
     if (source_) {
         source_->waiting_for_key(*this, false);
         source_->finish(*this);
     }
     end_run();
-    if (options_.throw_on_stop) throw Stopped{status, message};
-    std::cout.flush();
-    std::exit(status);
+    if (stop_handler_.end) stop_handler_.end(stop);
+    std::abort();
 }
 
 } // namespace tolvan

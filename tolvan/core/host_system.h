@@ -13,7 +13,6 @@
 
 #include "host/service_block.h"
 #include "tolvan/core/call_record.h"
-#include "tolvan/core/exit_status.h"
 #include "tolvan/core/service_table.h"
 #include "tolvan/device/console.h"
 #include "tolvan/device/dialogs.h"
@@ -36,10 +35,8 @@ struct Options {
     uint64_t fail_alloc = 0;               // fail the Nth memory request (0: none)
     bool fail_alloc_after = false;         // ... and every one after it
     uint64_t max_calls = 0;                // watchdog: stop after this many service calls (0: none)
-    bool throw_on_stop = false;            // tests: a stop throws Stopped instead of exiting
     bool console_stdout = false;           // console output (563) also on standard output
-    ImageOptions images;                   // image size, memories present, PGM files to load
-    std::string program_name = "zenthrak"; // how the host's messages name the program
+    ImageOptions images;                   // image size, memories present
 };
 
 struct PointerReport {
@@ -68,11 +65,31 @@ public:
     virtual void finish(Host &) {}
 };
 
-// Thrown instead of exiting when Options::throw_on_stop is set.
-struct Stopped {
-    int status;
-    std::string message;
+// Why the host ended a run that the module had not ended.
+enum class StopReason {
+    ran_out,  // the pointer's source had no report left while the module waited for one
+    watchdog, // the module called again after Options::max_calls service calls
+    closed,   // the front end ended the run (the operator closed the window)
 };
+
+struct RunStop {
+    StopReason reason;
+    uint64_t count = 0; // ran_out: the pointer reports taken; watchdog: the calls served
+};
+
+// What a front end does when the host stops a run: `tell` says why, before the run's end
+// writes what the run leaves behind; `end` then ends the process (or unwinds to the front
+// end) and never returns. The host itself writes no message and ends no process.
+struct StopHandler {
+    std::function<void(const RunStop &)> tell;
+    std::function<void(const RunStop &)> end;
+};
+
+// Where the host's reports of problems the module caused go (not fatal): the front end's.
+using ProblemSink = std::function<void(const std::string &problem)>;
+
+// "1 service call", "2 service calls": a count and its noun, for messages.
+std::string counted(uint64_t n, const std::string &thing);
 
 // The two tables a host serves: user services and image services (see service_table.h).
 struct ServiceTables {
@@ -135,7 +152,7 @@ public:
     // ---- Pointer -------------------------------------------------------------------------
     void set_source(PointerSource *source) { source_ = source; }
     PointerSource *source() const { return source_; }
-    // The next report; stops the run (status kRanOut) when the source has none. Before it,
+    // The next report; stops the run (StopReason::ran_out) when the source has none. Before it,
     // the frame the operator looks at while the module waits is brought up to date.
     PointerReport next_report() {
         PointerReport r = pointer_;
@@ -156,6 +173,10 @@ public:
     // Called as the run ends (the module finished or the host stopped it), after the leak
     // report: where a front end writes what the run leaves behind.
     void set_run_end(RunEnd run_end) { run_end_ = std::move(run_end); }
+    // How the front end tells and ends a run the host stops (see stop()).
+    void set_stop_handler(StopHandler handler) { stop_handler_ = std::move(handler); }
+    // Where report() sends problems; without a sink they are dropped.
+    void set_problem_sink(ProblemSink sink) { problems_ = std::move(sink); }
 
     // ---- Test seam -------------------------------------------------------------------------
     // Replaces the host's own service for a code (user services; image services with
@@ -163,10 +184,11 @@ public:
     void override_service(int32_t code, ServiceOverride fn, bool image = false);
 
     // ---- Ending the run --------------------------------------------------------------------
-    // Ends the run: `message` to standard error when not empty, then the front end's run end,
-    // then exits with `status` (or throws Stopped).
-    [[noreturn]] void stop(int status, const std::string &message);
-    // Standard error of the host: problems the module caused, not fatal.
+    // Ends the run: the stop handler's tell, the pointer source's finish, the front end's run
+    // end, then the stop handler's end. A front end that gives no end (or one that returns)
+    // is at fault: the host then aborts.
+    [[noreturn]] void stop(const RunStop &stop);
+    // A problem the module caused, not fatal, to the front end's problem sink.
     void report(const std::string &problem);
 
     // A name for an address argument in the trace: a host block, the shared area, ...
@@ -231,6 +253,8 @@ private:
     ClibFunction clib_[9] = {}, clib_second_[9] = {};
     CallObserver observer_;
     RunEnd run_end_;
+    StopHandler stop_handler_;
+    ProblemSink problems_;
     uint64_t seq_ = 0;
     // A test's replacements by code (nodes: one stays where it is while another is added).
     std::unordered_map<int32_t, ServiceOverride> user_overrides_, image_overrides_;

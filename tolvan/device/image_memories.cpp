@@ -11,7 +11,6 @@ Images::Images(const ImageOptions &o) : width_(o.width), height_(o.height) {
         if (n >= 0 && n < kImageMemories) kind[n].assign(bytes(), 0);
     };
     for (int n : o.gray) make_present(gray_, n);
-    for (auto &file : o.gray_images) make_present(gray_, file.memory);
     for (int n : o.binary) make_present(binary_, n);
     // The lowest present memory of each kind is shown from the start.
     for (int n = kImageMemories - 1; n >= 0; --n) {

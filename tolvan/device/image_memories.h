@@ -21,17 +21,11 @@ namespace tolvan {
 
 constexpr int kImageMemories = 16;
 
-struct GrayImageFile {
-    int memory;
-    std::string path;
-};
-
 struct ImageOptions {
     // The image size that 317 and 318 answer; the screen stays 512 × 480 and shows the image
     // from its top-left corner.
     int width = kScreenWidth, height = kScreenHeight;
-    std::vector<int> gray{0}, binary{0};    // the memories present
-    std::vector<GrayImageFile> gray_images; // PGM files loaded at start (their memory present)
+    std::vector<int> gray{0}, binary{0}; // the memories present
 };
 
 class Images {

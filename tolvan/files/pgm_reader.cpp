@@ -38,22 +38,22 @@ bool header_number(const std::string &data, size_t &at, long &value) {
 } // namespace
 
 bool read_pgm(const std::string &path, int width, int height, std::vector<uint8_t> &pixels,
-              std::string &error, int *status) {
+              std::string &error, bool *unreadable) {
     std::string data, why;
     const size_t bytes = static_cast<size_t>(width) * height;
     switch (read_file(path, kMaxPgmHeader + bytes, data, why)) {
     case ReadFault::None: break;
     case ReadFault::Unreadable:
         error = path + ": cannot read the image: " + why;
-        if (status) *status = kExitNoInput;
+        if (unreadable) *unreadable = true;
         return false;
     case ReadFault::TooLarge:
         error = path + ": " + why + ", more than a PGM of " + std::to_string(width) + " x " +
                 std::to_string(height) + " can be";
-        if (status) *status = kExitBadData;
+        if (unreadable) *unreadable = false;
         return false;
     }
-    if (status) *status = kExitBadData;
+    if (unreadable) *unreadable = false;
     return decode_pgm(data, path, width, height, pixels, error);
 }
 
@@ -104,19 +104,4 @@ bool decode_pgm(const std::string &data, const std::string &path, int width, int
     return true;
 }
 
-bool load_gray_images(Host &host, std::string &error, int *status) {
-    Images &images = host.images();
-    std::vector<uint8_t> pixels;
-    for (auto &file : host.options().images.gray_images) {
-        if (!images.gray(file.memory)) {
-            error = file.path + ": gray memory " + std::to_string(file.memory) + " is not present";
-            if (status) *status = kExitBadUsage;
-            return false;
-        }
-        if (!read_pgm(file.path, images.width(), images.height(), pixels, error, status))
-            return false;
-        images.load_gray(file.memory, pixels);
-    }
-    return true;
-}
 } // namespace tolvan

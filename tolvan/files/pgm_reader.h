@@ -7,8 +7,6 @@
 
 namespace tolvan {
 
-class Host;
-
 // A header longer than this is no PGM the image memories can take.
 constexpr size_t kMaxPgmHeader = 4096;
 
@@ -18,13 +16,8 @@ bool decode_pgm(const std::string &data, const std::string &name, int width, int
                 std::vector<uint8_t> &pixels, std::string &error);
 
 // The same from the file at `path`, read no further than such a PGM can go. On a fault
-// `status` (when given) is the exit status it refuses a run with: kExitNoInput for a file
-// that cannot be read, kExitBadData for a bad or oversized one.
+// `unreadable` (when given) tells a file that cannot be read from a bad or oversized one.
 bool read_pgm(const std::string &path, int width, int height, std::vector<uint8_t> &pixels,
-              std::string &error, int *status = nullptr);
-
-// Loads the PGM files of the host's options into their gray memories; false with the first
-// fault in `error` and its status (a memory left alone).
-bool load_gray_images(Host &host, std::string &error, int *status = nullptr);
+              std::string &error, bool *unreadable = nullptr);
 
 } // namespace tolvan

@@ -1,4 +1,5 @@
 #include "tolvan/frontends/command_line.h"
+#include "tolvan/frontends/exit_status.h"
 
 #include <algorithm>
 #include <functional>
@@ -61,13 +62,13 @@ std::string image_size(const std::string &value, ImageOptions &images) {
 }
 
 // "N:FILE.pgm": a PGM file for gray memory N.
-std::string gray_image(const std::string &value, ImageOptions &images) {
+std::string gray_image(const std::string &value, std::vector<GrayImageFile> &files) {
     auto colon = value.find(':');
     int64_t n;
     if (colon == std::string::npos || colon + 1 == value.size() ||
         !parse_whole_number(value.substr(0, colon), 0, 15, n, NumberBase::DecimalOrHex))
         return "--gray-image must be N:FILE.pgm with N from 0 to 15, not " + quoted(value);
-    images.gray_images.push_back({static_cast<int>(n), value.substr(colon + 1)});
+    files.push_back({static_cast<int>(n), value.substr(colon + 1)});
     return {};
 }
 
@@ -181,7 +182,7 @@ const std::vector<Option> &options() {
         {"--image-size", "WxH", "the size of every image memory, at most 512x480",
          [](Command &c, const std::string &v) { return image_size(v, c.host.images); }},
         {"--gray-image", "N:FILE.pgm", "load a binary PGM into gray memory N",
-         [](Command &c, const std::string &v) { return gray_image(v, c.host.images); }},
+         [](Command &c, const std::string &v) { return gray_image(v, c.gray_images); }},
         {"--help", nullptr, "this text", flag_into(&Command::help), "This program", "-h"},
         {"--version", nullptr, "the program's version and the host's",
          flag_into(&Command::version)},

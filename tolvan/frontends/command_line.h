@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "tolvan/core/host_system.h"
+#include "tolvan/frontends/gray_images.h"
 
 namespace tolvan {
 
@@ -15,6 +16,7 @@ struct OutputFiles {
 struct Command {
     Options host;
     OutputFiles outputs;                // --screenshot, --dump, --trace
+    std::vector<GrayImageFile> gray_images; // --gray-image N:FILE.pgm, loaded at start
     std::string script;                 // --script FILE
     bool window = false;                // --window
     int scale = 2;                      // --scale N (window)

@@ -10,11 +10,11 @@
 
 #include "tolvan/core/host_system.h"
 #include "tolvan/frontends/command_line.h"
+#include "tolvan/frontends/exit_status.h"
 #include "tolvan/frontends/output_plan.h"
 #include "tolvan/frontends/run_outputs.h"
 #include "tolvan/frontends/script_player.h"
 #include "tolvan/frontends/window_source.h"
-#include "tolvan/files/pgm_reader.h"
 #include "tolvan/services/services.h"
 #include "zenthrak/version.h"
 
@@ -61,7 +61,6 @@ int refuse(int status, const std::string &message) {
 // Everything up to the module's start; returns the status of a run that ends before it.
 int start(int argc, char **argv) {
     Command command;
-    command.host.program_name = g_program;
     std::string error;
     if (!parse_command_line({argv + 1, argv + argc}, command, error))
         return refuse(kExitBadUsage, error + "\n" + usage_hint(g_program));
@@ -85,8 +84,20 @@ int start(int argc, char **argv) {
     std::vector<PlannedOutput> planned = command_outputs(command);
     for (PlannedOutput &o : script_outputs(steps, command.script)) planned.push_back(o);
     if (!check_outputs(planned, error, status)) return refuse(status, error);
+    make_present(command.host.images, command.gray_images);
     auto host = std::make_unique<Host>(command.host, host_services());
-    if (!load_gray_images(*host, error, &status)) return refuse(status, error);
+    host->set_problem_sink(
+        [](const std::string &problem) { std::cerr << "tolvan: " << problem << "\n"; });
+    host->set_stop_handler({[](const RunStop &stop) {
+                                const std::string message = stop_message(stop);
+                                if (!message.empty()) std::cerr << g_program << ": " << message << "\n";
+                            },
+                            [](const RunStop &stop) {
+                                std::cout.flush();
+                                std::exit(exit_status_of(stop));
+                            }});
+    if (!load_gray_images(*host, command.gray_images, error, &status))
+        return refuse(status, error);
 
     std::unique_ptr<PointerSource> source;
     if (!command.script.empty()) {

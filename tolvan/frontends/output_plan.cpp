@@ -1,4 +1,5 @@
 #include "tolvan/frontends/output_plan.h"
+#include "tolvan/frontends/exit_status.h"
 
 #include <cctype>
 

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "tolvan/frontends/numbers.h"
+#include "tolvan/frontends/exit_status.h"
 #include "tolvan/files/file_io.h"
 #include "tolvan/files/frame_files.h"
 

@@ -1,5 +1,7 @@
 #include "tolvan/seam/test_host.h"
 
+#include <iostream>
+
 #include "tolvan/services/services.h"
 
 namespace tolvan {
@@ -11,13 +13,15 @@ bool QueueSource::next(Host &, PointerReport &report) {
     return true;
 }
 
-Options TestHost::for_tests(Options o) {
-    o.throw_on_stop = true;
-    return o;
+void prepare_for_tests(Host &host) {
+    host.set_problem_sink(
+        [](const std::string &problem) { std::cerr << "tolvan: " << problem << "\n"; });
+    host.set_stop_handler({{}, [](const RunStop &stop) { throw Stopped{stop}; }});
 }
 
 TestHost::TestHost(Options options)
-    : host_(for_tests(std::move(options)), host_services()), previous_(current_host()) {
+    : host_(std::move(options), host_services()), previous_(current_host()) {
+    prepare_for_tests(host_);
     host_.set_source(&source_);
     host_.set_call_observer([this](const Call &c) { calls_.push_back(c); });
     host_.set_started(true);

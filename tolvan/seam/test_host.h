@@ -9,7 +9,8 @@
 //   EXPECT_EQ(host.codes(), (std::vector<int32_t>{317, 318, 359}));
 //
 // When the queued reports run out while the module waits, the call throws tolvan::Stopped
-// (status 3); so does the watchdog (Options::max_calls, status 4).
+// (StopReason::ran_out); so does the watchdog (Options::max_calls, StopReason::watchdog).
+// The host's reports of the module's problems go to standard error.
 #pragma once
 #include <cstdint>
 #include <deque>
@@ -19,6 +20,15 @@
 #include "tolvan/core/host_system.h"
 
 namespace tolvan {
+
+// Thrown where the command line would end the process: the host stopped the run.
+struct Stopped {
+    RunStop stop;
+};
+
+// Makes a host of a test's own throw Stopped when it stops a run, and report the module's
+// problems on standard error (TestHost does this for its host).
+void prepare_for_tests(Host &host);
 
 class QueueSource : public PointerSource {
 public:
@@ -72,7 +82,6 @@ public:
     int count_set(uint8_t plane, Rect r = {0, 0, kScreenWidth - 1, kScreenHeight - 1}) const;
 
 private:
-    static Options for_tests(Options o);
     Host host_;
     QueueSource source_;
     Host *previous_;

@@ -228,7 +228,7 @@ void WindowSource::pump_events(Host &host) {
 void WindowSource::stop_if_closed(Host &host) {
     if (!closed_) return;
     if (recorder_) recorder_->note("the window was closed here");
-    host.stop(0, "");
+    host.stop({StopReason::closed});
 }
 
 void WindowSource::handle(Host &host, const SDL_Event &e) {

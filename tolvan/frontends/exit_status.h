@@ -1,9 +1,12 @@
-// The host's own exit statuses. The module's exit code passes to the process unchanged (the
+// The command line's own exit statuses. The module's exit code passes to the process unchanged (the
 // process sees it modulo 256); the host's statuses all lie at 64 and above, so that an
 // application keeping its codes within 0 to 63 is always told apart from the host: the
 // sysexits.h values where one fits, and two of the host's own.
 #pragma once
+#include <string>
 #include <sysexits.h>
+
+#include "tolvan/core/host_system.h"
 
 namespace tolvan {
 
@@ -30,5 +33,10 @@ inline constexpr ExitStatusMeaning kHostExitStatuses[] = {
     {kExitRanOut, "the script ran out while the module waits for the pointer"},
     {kExitWatchdog, "the watchdog (--max-calls) stopped the run"},
 };
+
+// The status a run the host stopped ends with: 80 ran out, 81 watchdog, 0 window closed.
+int exit_status_of(const RunStop &stop);
+// What the command line says of it on standard error (empty: nothing, the window closed).
+std::string stop_message(const RunStop &stop);
 
 } // namespace tolvan

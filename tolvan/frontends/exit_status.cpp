@@ -1,0 +1,27 @@
+#include "tolvan/frontends/exit_status.h"
+
+namespace tolvan {
+
+int exit_status_of(const RunStop &stop) {
+    switch (stop.reason) {
+    case StopReason::ran_out: return kExitRanOut;
+    case StopReason::watchdog: return kExitWatchdog;
+    case StopReason::closed: break;
+    }
+    return 0;
+}
+
+// The command line plays scripts: a pointer source that runs out is the script.
+std::string stop_message(const RunStop &stop) {
+    switch (stop.reason) {
+    case StopReason::ran_out:
+        return "the script ran out after " + counted(stop.count, "pointer report") +
+               " while the module waits for the pointer";
+    case StopReason::watchdog:
+        return "the watchdog stopped the run after " + counted(stop.count, "service call");
+    case StopReason::closed: break;
+    }
+    return {};
+}
+
+} // namespace tolvan
