@@ -58,7 +58,7 @@ inline void user_void(int32_t code, Args... args) {
 
 } // namespace zk
 
-// The table-made wrappers (plain_services.def, image/vexa_services.def): the parameters
+// The table-made wrappers (user_services.def, image/vexa_services.def): the parameters
 // p1..pn of a wrapper that takes n, its result type, and the same parameters as arguments
 // after the code. The public headers declare each of them on a line of its own.
 #define ZK_PARAMS_0 void
@@ -77,6 +77,23 @@ inline void user_void(int32_t code, Args... args) {
 #define ZK_PARAMS_13 ZK_PARAMS_12, int32_t p13
 #define ZK_RESULT_RESULT int32_t
 #define ZK_RESULT_NONE void
+
+// How many parameters a row of user_services.def gives a PLAIN wrapper: its words, every
+// one an int, as a count.
+#define ZK_INTS_ 0
+#define ZK_INTS_i 1
+#define ZK_INTS_ii 2
+#define ZK_INTS_iii 3
+#define ZK_INTS_iiii 4
+#define ZK_INTS_iiiii 5
+#define ZK_INTS_iiiiii 6
+#define ZK_INTS_iiiiiii 7
+#define ZK_INTS_iiiiiiii 8
+#define ZK_INTS_iiiiiiiii 9
+#define ZK_INTS_iiiiiiiiii 10
+#define ZK_INTS_iiiiiiiiiii 11
+#define ZK_INTS_iiiiiiiiiiii 12
+#define ZK_INTS_iiiiiiiiiiiii 13
 
 #define ZK_ARGS_0
 #define ZK_ARGS_1 , p1

@@ -1,5 +1,6 @@
-// One wrapper per user service. The plain ones are one line each over zk::issue; the few
-// that differ in what they send or return are spelled out beside them.
+// One wrapper per user service (user_services.def lists them all). The PLAIN rows are made
+// from the list at the end; the others, which differ in what they send or return or name
+// their parameters for their callers, are spelled out here.
 #include <cstring>
 
 #include "host.h"
@@ -136,13 +137,19 @@ void Lib_user367(int32_t p) { user_void(367, p == 0 ? -1 : p); }
 int32_t Lib_user566(int32_t p1, char p2) { return user_value(566, p1, p2) & 0xFF; }
 void Lib_user1001(int32_t /*p1*/, int32_t p2) { user_void(1001, p2); }
 
-// ---- The plain wrappers of the codes nothing in the module calls ------------------------
+// ---- The plain wrappers: the PLAIN rows of user_services.def -----------------------------
 
-#define ZK_CALL_RESULT(code, args) return user_value(code args);
+#define ZK_RESULT_VALUE int32_t
+#define ZK_CALL_VALUE(code, args) return user_value(code args);
 #define ZK_CALL_NONE(code, args) user_void(code args);
-#define PLAIN_SERVICE(code, n, r)                                                                  \
-    ZK_RESULT_##r Lib_user##code(ZK_PARAMS_##n) { ZK_CALL_##r(code, ZK_ARGS_##n) }
-#include "plain_services.def"
-#undef PLAIN_SERVICE
+#define ZK_WRAPPER_PLAIN(code, name, n, result)                                                    \
+    ZK_RESULT_##result name(ZK_PARAMS_##n) { ZK_CALL_##result(code, ZK_ARGS_##n) }
+#define ZK_WRAPPER_OF(made, code, name, n, result) ZK_WRAPPER_##made(code, name, n, result)
+#define ZK_WRAPPER_OWN(code, name, n, result)
+#define ZK_WRAPPER_INLINE(code, name, n, result)
+#define USER_SERVICE(code, name, words, result, made)                                              \
+    ZK_WRAPPER_OF(made, code, name, ZK_INTS_##words, result)
+#include "user_services.def"
+#undef USER_SERVICE
 
 } // extern "C"

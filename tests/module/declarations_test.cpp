@@ -11,6 +11,17 @@
 #include "host/host.h"
 #include "image/image.h"
 
+// Whether a table helper leaks out of the public headers into an application's namespace
+// (looked at before the library's own table macros come in).
+#if defined(USER_SERVICE) || defined(VEXA_PAIR) || defined(VEXA_SERVICE) ||                        \
+    defined(ZK_PARAMS_1) || defined(ZK_RESULT_NONE) || defined(ZK_INTS_i)
+constexpr bool kTableMacrosLeak = true;
+#else
+constexpr bool kTableMacrosLeak = false;
+#endif
+
+#include "host/service_call.h"
+
 namespace {
 
 // R(int32_t, ..., int32_t) with n parameters.
@@ -26,11 +37,18 @@ using Ints = typename IntsFunction<R, N>::type;
 #define ROW_TYPE_RESULT int32_t
 #define ROW_TYPE_NONE void
 
-#define PLAIN_SERVICE(code, n, r)                                                                  \
-    static_assert(std::is_same_v<decltype(Lib_user##code), Ints<ROW_TYPE_##r, n>>,                 \
-                  "host.h declares Lib_user" #code " otherwise than its row");
-#include "host/plain_services.def"
-#undef PLAIN_SERVICE
+// A PLAIN row's wrapper has the row's type; every OWN row's wrapper is declared.
+#define ROW_TYPE_VALUE int32_t
+#define CHECK_PLAIN(code, name, n, r)                                                              \
+    static_assert(std::is_same_v<decltype(name), Ints<ROW_TYPE_##r, n>>,                           \
+                  "host.h declares " #name " otherwise than its row");
+#define CHECK_OWN(code, name, n, r)                                                                \
+    static_assert(sizeof(&name) > 0, "host.h declares " #name);
+#define CHECK_INLINE(code, name, n, r)
+#define CHECK_ROW(made, code, name, n, r) CHECK_##made(code, name, n, r)
+#define USER_SERVICE(code, name, words, r, made) CHECK_ROW(made, code, name, ZK_INTS_##words, r)
+#include "host/user_services.def"
+#undef USER_SERVICE
 
 #define VEXA_PAIR(code, r)                                                                         \
     static_assert(std::is_same_v<decltype(Lib_vexaset##code), Ints<ROW_TYPE_##r, 1>>,              \
@@ -48,8 +66,5 @@ using Ints = typename IntsFunction<R, N>::type;
 
 // No table helper is left behind in an application's namespace.
 TEST(Declarations, PublicHeadersDefineNoTableMacros) {
-#if defined(PLAIN_SERVICE) || defined(VEXA_PAIR) || defined(VEXA_SERVICE) ||                       \
-    defined(ZK_PARAMS_1) || defined(ZK_RESULT_NONE)
-    FAIL() << "a table macro leaks out of the public headers";
-#endif
+    EXPECT_FALSE(kTableMacrosLeak) << "a table macro leaks out of the public headers";
 }

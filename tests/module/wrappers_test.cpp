@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "host/host.h"
+#include "host/service_call.h"
 #include "tolvan/services/services.h"
 #include "tolvan/seam/test_host.h"
 #include "tolvan/core/service_table.h"
@@ -84,7 +85,7 @@ char host_marker; // a distinctive address for address results
 #define ARGS_11(c) ARGS_10(c), arg_for(c, 11)
 #define ARGS_12(c) ARGS_11(c), arg_for(c, 12)
 #define ARGS_13(c) ARGS_12(c), arg_for(c, 13)
-#define KIND_RESULT VALUE
+#define KIND_VALUE VALUE
 #define KIND_NONE NONE
 
 const std::vector<WrapperRow> &wrapper_rows() {
@@ -160,10 +161,13 @@ const std::vector<WrapperRow> &wrapper_rows() {
         {"Lib_user566", 566, {-5, 0xE9}, LOW8(Lib_user566(-5, '\351'))},
         {"Lib_user1001", 1001, {-2}, NONE(Lib_user1001(1, -2))},
 // The plain wrappers, from the same list the library makes them from.
-#define PLAIN_SERVICE(code, n, r) \
-        {"Lib_user" #code, code, plain_words(code, n), KIND_##r(Lib_user##code(ARGS_##n(code)))},
-#include "host/plain_services.def"
-#undef PLAIN_SERVICE
+#define ROW_PLAIN(code, name, n, r) {#name, code, plain_words(code, n), KIND_##r(name(ARGS_##n(code)))},
+#define ROW_OWN(code, name, n, r)
+#define ROW_INLINE(code, name, n, r)
+#define ROW_OF(made, code, name, n, r) ROW_##made(code, name, n, r)
+#define USER_SERVICE(code, name, words, r, made) ROW_OF(made, code, name, ZK_INTS_##words, r)
+#include "host/user_services.def"
+#undef USER_SERVICE
     };
     return rows;
 }
