@@ -75,7 +75,7 @@ inline void user_void(int32_t code, Args... args) {
 #define ZK_PARAMS_11 ZK_PARAMS_10, int32_t p11
 #define ZK_PARAMS_12 ZK_PARAMS_11, int32_t p12
 #define ZK_PARAMS_13 ZK_PARAMS_12, int32_t p13
-#define ZK_RESULT_RESULT int32_t
+#define ZK_RESULT_VALUE int32_t
 #define ZK_RESULT_NONE void
 
 // How many parameters a row of user_services.def gives a PLAIN wrapper: its words, every

@@ -139,7 +139,6 @@ void Lib_user1001(int32_t /*p1*/, int32_t p2) { user_void(1001, p2); }
 
 // ---- The plain wrappers: the PLAIN rows of user_services.def -----------------------------
 
-#define ZK_RESULT_VALUE int32_t
 #define ZK_CALL_VALUE(code, args) return user_value(code args);
 #define ZK_CALL_NONE(code, args) user_void(code args);
 #define ZK_WRAPPER_PLAIN(code, name, n, result)                                                    \

@@ -1,5 +1,5 @@
-// The image-service wrappers: the plain rows come from vexa_services.def, the rows that send
-// or read other words are written out below them.
+// The image-service wrappers: the PLAIN rows of image_services.def are made from the list,
+// the rows that send or read other words are written out below them.
 #include "image.h"
 
 #include "host/service_call.h"
@@ -50,19 +50,26 @@ extern "C" {
 
 // ---- The plain rows -----------------------------------------------------------------------
 
-#define VEXA_CALL_RESULT(code, args) return vexa_value(code args);
+#define VEXA_CALL_VALUE(code, args) return vexa_value(code args);
 #define VEXA_CALL_NONE(code, args) vexa_void(code args);
 #define VEXA_STORE_ARGS , int32_t{STORE_FORM}, v
-#define VEXA_PAIR(code, r)                                                                         \
-    ZK_RESULT_##r Lib_vexaset##code(int32_t v){                                                    \
-        VEXA_CALL_##r(code, VEXA_STORE_ARGS)} int32_t Lib_vexaget##code(void) {                    \
+#define VEXA_PAIR_PLAIN(code, store, query, r)                                                     \
+    ZK_RESULT_##r store(int32_t v){VEXA_CALL_##r(code, VEXA_STORE_ARGS)} int32_t query(void) {      \
         return vexa_word(2, code, int32_t{QUERY_FORM});                                            \
     }
-#define VEXA_SERVICE(code, n, r)                                                                   \
-    ZK_RESULT_##r Lib_vexa##code(ZK_PARAMS_##n) { VEXA_CALL_##r(code, ZK_ARGS_##n) }
-#include "vexa_services.def"
-#undef VEXA_PAIR
-#undef VEXA_SERVICE
+#define VEXA_PAIR_OWN(code, store, query, r)
+#define IMAGE_PAIR(code, store, store_words, query, query_words, r, made)                          \
+    VEXA_PAIR_##made(code, store, query, r)
+#define VEXA_SERVICE_PLAIN(code, name, n, r)                                                       \
+    ZK_RESULT_##r name(ZK_PARAMS_##n) { VEXA_CALL_##r(code, ZK_ARGS_##n) }
+#define VEXA_SERVICE_OWN(code, name, n, r)
+#define VEXA_SERVICE_VARIANTS(code, name, n, r)
+#define VEXA_SERVICE_OF(made, code, name, n, r) VEXA_SERVICE_##made(code, name, n, r)
+#define IMAGE_SERVICE(code, name, words, r, made)                                                  \
+    VEXA_SERVICE_OF(made, code, name, ZK_INTS_##words, r)
+#include "image_services.def"
+#undef IMAGE_PAIR
+#undef IMAGE_SERVICE
 
 // ---- Two-form rows that differ ------------------------------------------------------------
 

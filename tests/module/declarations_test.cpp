@@ -13,7 +13,7 @@
 
 // Whether a table helper leaks out of the public headers into an application's namespace
 // (looked at before the library's own table macros come in).
-#if defined(USER_SERVICE) || defined(VEXA_PAIR) || defined(VEXA_SERVICE) ||                        \
+#if defined(USER_SERVICE) || defined(IMAGE_PAIR) || defined(IMAGE_SERVICE) ||                        \
     defined(ZK_PARAMS_1) || defined(ZK_RESULT_NONE) || defined(ZK_INTS_i)
 constexpr bool kTableMacrosLeak = true;
 #else
@@ -34,7 +34,6 @@ struct IntsFunction<R, 0, P...> {
 template <class R, std::size_t N>
 using Ints = typename IntsFunction<R, N>::type;
 
-#define ROW_TYPE_RESULT int32_t
 #define ROW_TYPE_NONE void
 
 // A PLAIN row's wrapper has the row's type; every OWN row's wrapper is declared.
@@ -50,17 +49,21 @@ using Ints = typename IntsFunction<R, N>::type;
 #include "host/user_services.def"
 #undef USER_SERVICE
 
-#define VEXA_PAIR(code, r)                                                                         \
-    static_assert(std::is_same_v<decltype(Lib_vexaset##code), Ints<ROW_TYPE_##r, 1>>,              \
-                  "image.h declares Lib_vexaset" #code " otherwise than its row");                 \
-    static_assert(std::is_same_v<decltype(Lib_vexaget##code), Ints<int32_t, 0>>,                   \
-                  "image.h declares Lib_vexaget" #code " otherwise than its row");
-#define VEXA_SERVICE(code, n, r)                                                                   \
-    static_assert(std::is_same_v<decltype(Lib_vexa##code), Ints<ROW_TYPE_##r, n>>,                 \
-                  "image.h declares Lib_vexa" #code " otherwise than its row");
-#include "image/vexa_services.def"
-#undef VEXA_PAIR
-#undef VEXA_SERVICE
+#define PAIR_PLAIN(store, query, r)                                                                \
+    static_assert(std::is_same_v<decltype(store), Ints<ROW_TYPE_##r, 1>>,                          \
+                  "image.h declares " #store " otherwise than its row");                           \
+    static_assert(std::is_same_v<decltype(query), Ints<int32_t, 0>>,                               \
+                  "image.h declares " #query " otherwise than its row");
+#define PAIR_OWN(store, query, r)                                                                  \
+    static_assert(sizeof(&store) > 0 && sizeof(&query) > 0, "image.h declares " #store);
+#define IMAGE_PAIR(code, store, store_words, query, query_words, r, made)                          \
+    PAIR_##made(store, query, r)
+#define CHECK_VARIANTS(code, name, n, r)                                                           \
+    static_assert(sizeof(&name##v0) > 0 && sizeof(&name##v3) > 0, "image.h declares " #name "v*");
+#define IMAGE_SERVICE(code, name, words, r, made) CHECK_ROW(made, code, name, ZK_INTS_##words, r)
+#include "image/image_services.def"
+#undef IMAGE_PAIR
+#undef IMAGE_SERVICE
 
 } // namespace
 

@@ -1,8 +1,9 @@
 // The lists of every service the module can issue: code, the name of its wrapper (or of the
 // inline call), the kinds of words 1..n and the kind of result; for the services whose words
-// depend on a selector word, the forms that tell them apart. The user services come from the
-// module's host/user_services.def, the rows its wrappers are made from.
+// depend on a selector word, the forms that tell them apart. They come from the module's
+// host/user_services.def and image/image_services.def, the rows its wrappers are made from.
 #include <algorithm>
+#include <cstring>
 
 #include "tolvan/core/service_table.h"
 
@@ -31,20 +32,12 @@ struct TwoForm {
 
 // Codes 4, 50 and 51 take two values; 4's second form stores, the others' query.
 constexpr TwoForm kTwoForm[] = {
-    {0, ResultKind::Value, {"Lib_vexaset0", "ii"}, {"Lib_vexaget0", "iw"}},
-    {1, ResultKind::Value, {"Lib_vexaset1", "ii"}, {"Lib_vexaget1", "iw"}},
-    {2, ResultKind::Value, {"Lib_vexaset2", "ii"}, {"Lib_vexaget2", "iw"}},
-    {3, ResultKind::Value, {"Lib_vexaset3", "ii"}, {"Lib_vexaget3", "iw"}},
-    {4, ResultKind::None, {"Lib_vexaset4", "iii"}, {"Lib_vexaalt4", "iii"}},
-    {6, ResultKind::Value, {"Lib_vexaset6", "ii"}, {"Lib_vexaget6", "iw"}},
-    {10, ResultKind::None, {"Lib_vexaset10", "ii"}, {"Lib_vexaget10", "iw"}},
-    {20, ResultKind::None, {"Lib_vexaset20", "ii"}, {"Lib_vexaget20", "iw"}},
-    {21, ResultKind::None, {"Lib_vexaset21", "ii"}, {"Lib_vexaget21", "iw"}},
-    {22, ResultKind::Value, {"Lib_vexaset22", "ii"}, {"Lib_vexaget22", "iw"}},
-    {23, ResultKind::Value, {"Lib_vexaset23", "ii"}, {"Lib_vexaget23", "iw"}},
-    {50, ResultKind::Value, {"Lib_vexaset50", "iii"}, {"Lib_vexaget50", "iww"}},
-    {51, ResultKind::Value, {"Lib_vexaset51", "iii"}, {"Lib_vexaget51", "iww"}},
-    {98, ResultKind::None, {"Lib_vexaset98", "ii"}, {"Lib_vexaget98", "iw"}},
+#define IMAGE_PAIR(code, store, store_words, query, query_words, result, made)                     \
+    {code, kResult_##result, {#store, #store_words}, {#query, #query_words}},
+#define IMAGE_SERVICE(code, name, words, result, made)
+#include "image/image_services.def"
+#undef IMAGE_PAIR
+#undef IMAGE_SERVICE
 };
 
 const TwoForm &two_form_row(int32_t code) {
@@ -77,37 +70,21 @@ ServiceForm variant_form(const ServiceBlock &b) {
 }
 
 std::vector<ServiceInfo> image_table() {
-    using R = ResultKind;
     std::vector<ServiceInfo> t;
     for (auto &row : kTwoForm) {
         t.push_back({row.code, row.store.name, row.store.args, row.result, nullptr, two_form});
     }
+    // A service with variants is traced by the variant its word 2 selects.
+    constexpr ServiceForm (*kFormOf_OWN)(const ServiceBlock &) = nullptr;
+    constexpr ServiceForm (*kFormOf_PLAIN)(const ServiceBlock &) = nullptr;
+    constexpr ServiceForm (*kFormOf_VARIANTS)(const ServiceBlock &) = variant_form;
     std::vector<ServiceInfo> rest = {
-        {9, "Lib_vexa9", "", R::Value},
-        {201, "Lib_vexa201", "iiiiiiit", R::Value},
-        {208, "Lib_vexa208", "iii", R::Value},
-        {210, "Lib_vexa210", "iiii", R::Value},
-        {211, "Lib_vexa211", "iiiiii", R::Value},
-        {212, "Lib_vexa212", "iiiiii", R::Value},
-        {213, "Lib_vexa213", "iiiiiiii", R::Value},
-        {214, "Lib_vexa214", "iiiii", R::Value},
-        {220, "Lib_vexa220", "iiiiii", R::Value},
-        {221, "Lib_vexa221", "iiiiii", R::Value},
-        {222, "Lib_vexa222", "i", R::Value},
-        {223, "Lib_vexa223", "iiiii", R::Value},
-        {230, "Lib_vexa230", "iiii", R::Value},
-        {240, "Lib_vexa240", "iiiii", R::Value},
-        {250, "Lib_vexa250", "iii", R::None},
-        {251, "Lib_vexa251", "i", R::None},
-        {252, "Lib_vexa252", "ii", R::Value},
-        {300, "Lib_vexa300", "wwww", R::None},
-        {310, "Lib_vexa310", "iiiiii", R::Value},
-        {311, "Lib_vexa311", "ii", R::Value, nullptr, variant_form},
-        {312, "Lib_vexa312", "ii", R::Value, nullptr, variant_form},
-        {320, "Lib_vexa320", "w", R::None},
-        {321, "Lib_vexa321", "i", R::None},
-        {330, "Lib_vexa330", "i", R::None},
-        {399, "Lib_vexa399", "a", R::None},
+#define IMAGE_PAIR(code, store, store_words, query, query_words, result, made)
+#define IMAGE_SERVICE(code, name, words, result, made)                                             \
+    {code, #name, #words, kResult_##result, nullptr, kFormOf_##made},
+#include "image/image_services.def"
+#undef IMAGE_PAIR
+#undef IMAGE_SERVICE
     };
     t.insert(t.end(), rest.begin(), rest.end());
     return t;
@@ -120,7 +97,10 @@ bool is_two_form_service(int32_t code) {
                        [code](const TwoForm &r) { return r.code == code; });
 }
 
-bool stores_two_values(int32_t code) { return code == 4 || code == 50 || code == 51; }
+// The store form sends the form and two values (4, 50 and 51).
+bool stores_two_values(int32_t code) {
+    return is_two_form_service(code) && std::strlen(two_form_row(code).store.args) == 3;
+}
 
 ServiceTable image_service_list() { return ServiceTable(image_table()); }
 
