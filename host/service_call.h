@@ -58,7 +58,7 @@ inline void user_void(int32_t code, Args... args) {
 
 } // namespace zk
 
-// The table-made wrappers (user_services.def, image/vexa_services.def): the parameters
+// The table-made wrappers (user_services.def, image/image_services.def): the parameters
 // p1..pn of a wrapper that takes n, its result type, and the same parameters as arguments
 // after the code. The public headers declare each of them on a line of its own.
 #define ZK_PARAMS_0 void

@@ -3,7 +3,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
+#include "host/host.h"
 #include "host/service_block.h"
 #include "tolvan/seam/test_host.h"
 
@@ -32,3 +34,27 @@ TEST(Entries, SecondInitializeTableIsKeptApartFromTheFirst) {
 }
 
 } // namespace
+
+// Whether the module is at rest, as both front ends with a real pointer ask it each time the
+// module polls: only when it made no other call since the last report (a modal wait, which
+// takes its reports without a poll of its own, counts as at rest too).
+TEST(Entries, TheModuleIsAtRestOnlyWhenItDidNothingButPoll) {
+    struct RestWatch : tolvan::PointerSource {
+        std::vector<bool> at_rest;
+        bool next(tolvan::Host &host, tolvan::PointerReport &report) override {
+            at_rest.push_back(host.module_at_rest());
+            report = {};
+            if (at_rest.size() == 5) report.key = KEY_EXECUTE; // ends the message box's wait
+            return true;
+        }
+    } watch;
+    tolvan::TestHost host;
+    host.host().set_source(&watch);
+    int32_t x, y;
+    Lib_pointer(&x, &y); // the first poll
+    Lib_pointer(&x, &y); // nothing between
+    Lib_user317();       // work between two polls
+    Lib_pointer(&x, &y);
+    Lib_msgbox(10, 10, "t", "m"); // a modal wait: its reports follow each other
+    EXPECT_EQ(watch.at_rest, (std::vector<bool>{true, true, false, true, true}));
+}

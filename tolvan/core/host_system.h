@@ -125,7 +125,6 @@ public:
     int32_t call_image(ServiceBlock &block) { return dispatch(image_routes_, "image", block); }
     bool started() const { return started_; }
     void set_started(bool started);           // a test's host, without the module
-    uint64_t calls() const { return calls_; } // service calls so far, for the watchdog
     // What DLL_Initialize2 handed over: the first form's table, and the second form's.
     const ClibFunction *clib() const { return clib_; }
     const ClibFunction *clib_second() const { return clib_second_; }
@@ -160,12 +159,18 @@ public:
         if (!source_ || !source_->next(*this, r)) [[unlikely]]
             run_out();
         ++reports_;
+        calls_at_report_ = calls_;
         pointer_ = r;
         return r;
     }
     const PointerReport &pointer() const { return pointer_; }    // the last report taken
     void set_pointer(const PointerReport &at) { pointer_ = at; } // before the first report
     uint64_t reports() const { return reports_; }                // reports taken so far
+    // Whether the module is at rest, waiting for the operator: since the last report it made
+    // no service call but the one asking for the next (or none, in a modal wait). A front end
+    // may then sleep until the operator does something; a module that works between its polls
+    // (a long job that looks for the cancel key, a running clock) must never be stalled.
+    bool module_at_rest() const { return calls_ - calls_at_report_ <= 1; }
 
     // ---- Watching a run --------------------------------------------------------------------
     // Receives every entry and service call, as the trace shows it (null: none recorded).
@@ -249,6 +254,7 @@ private:
     PointerSource *source_ = nullptr;
     PointerReport pointer_;
     uint64_t reports_ = 0;
+    uint64_t calls_at_report_ = 0; // service calls when the last report was taken
     bool initialized_ = false, started_ = false, finished_ = false;
     ClibFunction clib_[9] = {}, clib_second_[9] = {};
     CallObserver observer_;

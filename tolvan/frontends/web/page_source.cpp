@@ -60,7 +60,6 @@ private:
     void paint_if_changed(const Host &host);
 
     PointerReport last_;
-    uint64_t calls_at_last_ = 0; // the host's service calls when the last report was taken
     Clock::time_point started_ = Clock::now(), last_turn_ = started_;
     uint64_t painted_generation_ = 0;
     bool painted_once_ = false;
@@ -78,8 +77,7 @@ bool PageSource::take(PointerReport &report) {
 }
 
 bool PageSource::next(Host &host, PointerReport &report) {
-    // No call since the last report but the one asking now (or none at all: a modal wait).
-    const bool resting = host.calls() - calls_at_last_ <= 1;
+    const bool resting = host.module_at_rest();
     if (!take(report) && (resting || Clock::now() - last_turn_ >= kFrame)) {
         paint_if_changed(host);
         if (resting)
@@ -89,7 +87,6 @@ bool PageSource::next(Host &host, PointerReport &report) {
         last_turn_ = Clock::now();
         take(report);
     }
-    calls_at_last_ = host.calls();
     last_ = report;
     recorder_.take(report);
     return true;

@@ -108,7 +108,6 @@ private:
     uint64_t shown_generation_ = 0;
 
     PointerReport last_;                // the last report handed to the module
-    uint64_t calls_at_report_ = 0;      // the host's service calls when it was handed
     int x_ = last_.x, y_ = last_.y;     // where the pointer stands now
     std::deque<PointerReport> presses_; // key presses not yet reported, in order
     DoubleClicks clicks_;
@@ -184,10 +183,8 @@ bool WindowSource::next(Host &host, PointerReport &report) {
     pump_events(host);
     stop_if_closed(host);
     present_if_due(host);
-    // Only this poll since the last report: the module waits for the operator, so sleep
-    // until the operator does something. Any other call between polls is work going on (a
-    // long job that looks for the cancel key, a running clock), which must never stall.
-    if (host.calls() - calls_at_report_ <= 1) rest(host);
+    // The module waits for the operator: sleep until the operator does something.
+    if (host.module_at_rest()) rest(host);
     if (presses_.empty()) {
         report = {x_, y_, KEY_NONE};
     } else {
@@ -195,7 +192,6 @@ bool WindowSource::next(Host &host, PointerReport &report) {
         presses_.pop_front();
     }
     last_ = report;
-    calls_at_report_ = host.calls();
     if (recorder_) recorder_->take(report);
     return true;
 }
