@@ -3,14 +3,11 @@
 #pragma once
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
+
+#include "tests/support/program_run.h"
 
 namespace e2e {
 
@@ -18,52 +15,11 @@ namespace fs = std::filesystem;
 
 inline constexpr uint8_t kText = 0x80, kGraphics = 0x40;
 
-inline std::string read_file(const fs::path &path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-inline std::vector<std::string> read_lines(const fs::path &path) {
-    std::istringstream in(read_file(path));
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
-
-// A raw frame as --dump and the script's dump write it.
-struct Frame {
-    int width = 0, height = 0;
-    std::vector<uint8_t> pixels;
-    uint8_t at(int x, int y) const { return pixels[size_t(y) * width + x]; }
-    bool set(uint8_t plane, int x, int y) const { return (at(x, y) & plane) != 0; }
-    int count(uint8_t plane, int x0 = 0, int y0 = 0, int x1 = 511, int y1 = 479) const {
-        int n = 0;
-        for (int y = y0; y <= y1; ++y)
-            for (int x = x0; x <= x1; ++x) n += set(plane, x, y);
-        return n;
-    }
-};
-
-inline Frame read_pgm(const fs::path &path) {
-    Frame f;
-    std::string data = read_file(path);
-    std::istringstream in(data);
-    std::string magic;
-    int maxval = 0;
-    in >> magic >> f.width >> f.height >> maxval;
-    EXPECT_EQ(magic, "P5") << path;
-    EXPECT_EQ(maxval, 255) << path;
-    const size_t start = size_t(in.tellg()) + 1; // one whitespace byte after maxval
-    const size_t size = size_t(f.width) * f.height;
-    EXPECT_EQ(data.size(), start + size) << path;
-    if (data.size() == start + size)
-        f.pixels.assign(data.begin() + start, data.end());
-    else
-        f.pixels.assign(size, 0);
-    return f;
-}
+using program_run::Frame;
+using program_run::quoted;
+using program_run::read_file;
+using program_run::read_lines;
+using program_run::read_pgm;
 
 struct Outcome {
     int status = -1;
@@ -73,8 +29,6 @@ struct Outcome {
     Frame frame(const std::string &name) const { return read_pgm(dir / name); }
 };
 
-inline std::string quoted(const std::string &s) { return "'" + s + "'"; }
-
 // Runs zenthrak in a fresh folder of its own; `prefix` goes before the program (env ...).
 inline Outcome run(const std::string &name, const std::vector<std::string> &args,
                    const std::string &prefix = "") {
@@ -83,12 +37,7 @@ inline Outcome run(const std::string &name, const std::vector<std::string> &args
     fs::remove_all(r.dir);
     fs::create_directories(r.dir);
     const fs::path out = r.dir.string() + ".stdout", err = r.dir.string() + ".stderr";
-    std::string command =
-        "cd " + quoted(r.dir.string()) + " && " + prefix + " " + quoted(ZENTHRAK_BINARY);
-    for (auto &a : args) command += " " + quoted(a);
-    command += " >" + quoted(out.string()) + " 2>" + quoted(err.string());
-    int raw = std::system(command.c_str());
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    r.status = program_run::run_program(ZENTHRAK_BINARY, args, r.dir, out, err, prefix);
     r.out = read_file(out);
     r.err = read_file(err);
     return r;

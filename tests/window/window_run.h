@@ -16,6 +16,7 @@
 
 #include <stb/stb_image.h>
 
+#include "tests/support/program_run.h"
 #include "tests/support/x_session.h"
 #include "tolvan/frontends/script_player.h"
 #include "tolvan/frontends/window/double_clicks.h"
@@ -37,19 +38,13 @@ struct Rgb {
 };
 constexpr Rgb kBlack{0, 0, 0}, kWhite{255, 255, 255}, kGreen{0, 230, 64};
 
-inline std::string slurp(const fs::path &file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using program_run::read_file;
+inline std::string slurp(const fs::path &file) { return read_file(file); }
 
-// The planes of a binary PGM dump (empty when it is not one of ours).
+// The planes of a binary PGM dump.
 inline std::string planes_of(const fs::path &file) {
-    std::string text = slurp(file);
-    std::string header = "P5\n512 480\n255\n";
-    if (text.compare(0, header.size(), header) != 0) return {};
-    return text.substr(header.size());
+    const program_run::Frame frame = program_run::read_pgm(file);
+    return {frame.pixels.begin(), frame.pixels.end()};
 }
 
 // A 512 × 480 RGB screenshot as the host writes it (empty when it is not one).
@@ -171,11 +166,10 @@ protected:
 
     // The recorded script played headless: its exit status, its dump in replay.pgm.
     int replay() {
-        Child player;
-        player.start({ZENTHRAK_BINARY, "--script", (folder / "record.script").string(), "--dump",
-                      (folder / "replay.pgm").string()},
-                     "", folder, "/dev/null", folder / "replay-err.txt");
-        return player.wait(30s);
+        return program_run::run_program(
+            ZENTHRAK_BINARY,
+            {"--script", (folder / "record.script").string(), "--dump", "replay.pgm"}, folder,
+            "/dev/null", folder / "replay-err.txt", "env -u DISPLAY -u WAYLAND_DISPLAY");
     }
 
     // The presses the recording holds, in order.
