@@ -7,6 +7,7 @@
 
 #include "app/app.h"
 #include "tolvan/seam/test_host.h"
+#include "tests/support/case_names.h"
 
 namespace {
 
@@ -51,7 +52,7 @@ struct FailCase {
     std::vector<Dot> dots;
     bool no_memory;
 };
-void PrintTo(const FailCase &k, std::ostream *os) { *os << k.name; }
+PRINT_BY_NAME(FailCase)
 
 class FitFails : public testing::TestWithParam<FailCase> {};
 

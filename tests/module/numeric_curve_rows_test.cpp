@@ -10,6 +10,7 @@
 
 #include "numeric/numeric.h"
 #include "tolvan/seam/test_host.h"
+#include "tests/support/case_names.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ struct CurveCase {
     std::vector<int32_t> xs; // where dots may go: kept where the curve is whole and on screen
 };
 
-void PrintTo(const CurveCase &c, std::ostream *os) { *os << c.name; }
+PRINT_BY_NAME(CurveCase)
 
 std::vector<int32_t> every(int32_t first, int32_t last, int32_t step) {
     std::vector<int32_t> xs;

@@ -7,6 +7,7 @@
 #include "host/host.h"
 #include "screen/screen.h"
 #include "tolvan/seam/test_host.h"
+#include "tests/support/case_names.h"
 
 namespace {
 
@@ -148,7 +149,7 @@ struct BufferCase {
     int64_t bytes_less; // how much smaller than the size formula the buffer is
     bool saved;
 };
-void PrintTo(const BufferCase &k, std::ostream *os) { *os << k.name; }
+PRINT_BY_NAME(BufferCase)
 
 class HostSave : public testing::TestWithParam<BufferCase> {};
 

@@ -9,6 +9,7 @@
 #include "host/host.h"
 #include "screen/screen.h"
 #include "tolvan/seam/test_host.h"
+#include "tests/support/case_names.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ struct FitCase {
     int32_t x, y;
     bool fits;
 };
-void PrintTo(const FitCase &k, std::ostream *os) { *os << k.name; }
+PRINT_BY_NAME(FitCase)
 
 class ConfirmFit : public testing::TestWithParam<FitCase> {};
 
@@ -68,7 +69,7 @@ struct PressCase {
     int key;
     bool ends; // the press ends the wait
 };
-void PrintTo(const PressCase &k, std::ostream *os) { *os << k.name; }
+PRINT_BY_NAME(PressCase)
 
 class ConfirmPress : public testing::TestWithParam<PressCase> {};
 
@@ -118,7 +119,7 @@ struct CursorCase {
     bool shown_before;
     int32_t x; // 100 fits, 500 does not
 };
-void PrintTo(const CursorCase &k, std::ostream *os) { *os << k.name; }
+PRINT_BY_NAME(CursorCase)
 
 class ConfirmCursor : public testing::TestWithParam<CursorCase> {};
 
