@@ -44,8 +44,8 @@ TEST(GrayImage, ABadFileIsRefusedWithBadDataAMissingOneWithNoInput) {
     EXPECT_NE(r.err.find(bad + ": the image is 640 x 480; the image memories are 512 x 480"),
               std::string::npos)
         << r.err;
-    e2e::Outcome absent = e2e::run("gray_image_absent",
-                                   {"--script", script, "--gray-image", "0:/no/such.pgm"});
+    e2e::Outcome absent =
+        e2e::run("gray_image_absent", {"--script", script, "--gray-image", "0:/no/such.pgm"});
     EXPECT_EQ(absent.status, 66);
     EXPECT_NE(absent.err.find("/no/such.pgm: cannot read the image: No such file or directory"),
               std::string::npos);

@@ -37,9 +37,14 @@ Some prose, and a table of another kind that is no rule:
 )";
 
 const std::set<std::string> kFiles = {
-    "host/host.h",           "host/service_block.h",     "tolvan/core/host_system.h",
-    "tolvan/device/planes.h", "tolvan/services/services.h", "tolvan/files/trace_writer.h",
-    "tolvan/frontends/command_line.h", "tolvan/frontends/window/window_layout.h",
+    "host/host.h",
+    "host/service_block.h",
+    "tolvan/core/host_system.h",
+    "tolvan/device/planes.h",
+    "tolvan/services/services.h",
+    "tolvan/files/trace_writer.h",
+    "tolvan/frontends/command_line.h",
+    "tolvan/frontends/window/window_layout.h",
 };
 
 layers::Rules rules() {
@@ -116,8 +121,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(LayerLinks, ALinkTheTableDoesNotAllowIsNamedWithItsLibrary) {
     const layers::Rules r = rules();
-    EXPECT_TRUE(layers::check_links(r, "tolvan_core", "tolvan/CMakeLists.txt", {"tolvan_device"})
-                    .empty());
+    EXPECT_TRUE(
+        layers::check_links(r, "tolvan_core", "tolvan/CMakeLists.txt", {"tolvan_device"}).empty());
     auto up = layers::check_links(r, "tolvan_core", "tolvan/CMakeLists.txt",
                                   {"tolvan_device", "tolvan_services"});
     ASSERT_EQ(up.size(), 1u);

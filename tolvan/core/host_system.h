@@ -30,13 +30,13 @@ constexpr int kSharedZeroed = -1, kSharedRamp = 256;
 struct Options {
     int language = 0; // 0 English, 1 Japanese
     int32_t host_version = 0x20016;
-    bool legacy_host = false;              // 326 / 327 answer SERVICE_UNSUPPORTED
-    int shared_pattern = kSharedZeroed;    // the shared area's first contents
-    uint64_t fail_alloc = 0;               // fail the Nth memory request (0: none)
-    bool fail_alloc_after = false;         // ... and every one after it
-    uint64_t max_calls = 0;                // watchdog: stop after this many service calls (0: none)
-    bool console_stdout = false;           // console output (563) also on standard output
-    ImageOptions images;                   // image size, memories present
+    bool legacy_host = false;           // 326 / 327 answer SERVICE_UNSUPPORTED
+    int shared_pattern = kSharedZeroed; // the shared area's first contents
+    uint64_t fail_alloc = 0;            // fail the Nth memory request (0: none)
+    bool fail_alloc_after = false;      // ... and every one after it
+    uint64_t max_calls = 0;             // watchdog: stop after this many service calls (0: none)
+    bool console_stdout = false;        // console output (563) also on standard output
+    ImageOptions images;                // image size, memories present
 };
 
 struct PointerReport {

@@ -45,6 +45,20 @@ int refuse(int status, const std::string &message) {
     return status;
 }
 
+// The host's reports of the module's problems, on standard error.
+void print_problem(const std::string &problem) { std::cerr << "tolvan: " << problem << "\n"; }
+
+// A run the host stopped: the command line's message first (before the run's end writes its
+// files), then its status.
+void tell_stop(const RunStop &stop) {
+    const std::string message = stop_message(stop);
+    if (!message.empty()) std::cerr << g_program << ": " << message << "\n";
+}
+[[noreturn]] void end_stopped_run(const RunStop &stop) {
+    std::cout.flush();
+    std::exit(exit_status_of(stop));
+}
+
 // Whatever escapes, even through frames that cannot unwind, ends in one line and a status.
 [[noreturn]] void report_uncaught() {
     std::string what = "an unknown exception";
@@ -86,18 +100,9 @@ int start(int argc, char **argv) {
     if (!check_outputs(planned, error, status)) return refuse(status, error);
     make_present(command.host.images, command.gray_images);
     auto host = std::make_unique<Host>(command.host, host_services());
-    host->set_problem_sink(
-        [](const std::string &problem) { std::cerr << "tolvan: " << problem << "\n"; });
-    host->set_stop_handler({[](const RunStop &stop) {
-                                const std::string message = stop_message(stop);
-                                if (!message.empty()) std::cerr << g_program << ": " << message << "\n";
-                            },
-                            [](const RunStop &stop) {
-                                std::cout.flush();
-                                std::exit(exit_status_of(stop));
-                            }});
-    if (!load_gray_images(*host, command.gray_images, error, &status))
-        return refuse(status, error);
+    host->set_problem_sink(print_problem);
+    host->set_stop_handler({tell_stop, end_stopped_run});
+    if (!load_gray_images(*host, command.gray_images, error, &status)) return refuse(status, error);
 
     std::unique_ptr<PointerSource> source;
     if (!command.script.empty()) {

@@ -87,8 +87,8 @@ int main(int argc, char **argv) {
             ++files;
         }
         if (ec) {
-            std::cout << layer.folder << ": the folder of a layer cannot be read: "
-                      << ec.message() << '\n';
+            std::cout << layer.folder << ": the folder of a layer cannot be read: " << ec.message()
+                      << '\n';
             ++faults;
         }
     }
@@ -102,8 +102,7 @@ int main(int argc, char **argv) {
     for (std::string line; std::getline(links, line);) {
         auto parts = split(line, '\t');
         if (parts.size() < 2) continue;
-        auto bad = layers::check_links(rules, parts[0], parts[1],
-                                       {parts.begin() + 2, parts.end()});
+        auto bad = layers::check_links(rules, parts[0], parts[1], {parts.begin() + 2, parts.end()});
         print(bad);
         faults += bad.size();
         ++libraries;

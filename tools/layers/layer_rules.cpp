@@ -13,7 +13,8 @@ std::string_view trim(std::string_view s) {
 }
 
 // The lines of a text, with their numbers from 1.
-template <typename Each> void for_each_line(std::string_view text, Each each) {
+template <typename Each>
+void for_each_line(std::string_view text, Each each) {
     int number = 0;
     while (!text.empty()) {
         size_t end = text.find('\n');
@@ -204,8 +205,7 @@ std::vector<Fault> check_includes(const Rules &rules, const std::string &path,
         std::string whose = theirs ? "of " + theirs->folder : "of no layer";
         faults.push_back({path, number,
                           "includes \"" + inc.name + "\" (" + whose + "): " + layer->folder +
-                              " may include only its own files and " +
-                              join(layer->may_include)});
+                              " may include only its own files and " + join(layer->may_include)});
     });
     return faults;
 }
@@ -216,16 +216,18 @@ std::vector<Fault> check_links(const Rules &rules, const std::string &library,
     auto row = std::find_if(rules.links.begin(), rules.links.end(),
                             [&](const LinkRule &r) { return r.library == library; });
     if (row == rules.links.end()) {
-        faults.push_back({where, 0, "the library " + library +
-                                        " has no row in the layers' `| library | may link |` table"});
+        faults.push_back({where, 0,
+                          "the library " + library +
+                              " has no row in the layers' `| library | may link |` table"});
         return faults;
     }
     for (const auto &link : links) {
         if (link == library) continue;
         if (std::find(row->may_link.begin(), row->may_link.end(), link) != row->may_link.end())
             continue;
-        faults.push_back({where, 0, library + " links " + link + ": " + library +
-                                        " may link only " + join(row->may_link)});
+        faults.push_back({where, 0,
+                          library + " links " + link + ": " + library + " may link only " +
+                              join(row->may_link)});
     }
     return faults;
 }

@@ -14,8 +14,8 @@
 namespace layers {
 
 struct FolderRule {
-    std::string folder;                    // "tolvan/core/", from the repository root
-    std::vector<std::string> may_include;  // folders ("tolvan/device/") and files ("host/x.h")
+    std::string folder;                   // "tolvan/core/", from the repository root
+    std::vector<std::string> may_include; // folders ("tolvan/device/") and files ("host/x.h")
 };
 
 struct LinkRule {
