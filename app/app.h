@@ -4,8 +4,8 @@
 
 #include <stdint.h>
 
-#include "../host/service_block.h"
-#include "../numeric/numeric.h"
+#include "host/service_block.h"
+#include "numeric/numeric.h"
 
 #ifdef __cplusplus
 extern "C" {

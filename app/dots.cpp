@@ -1,7 +1,7 @@
 // Dot entry: the execute key stores and plots a dot, the cancel key ends once three are set.
-#include "../host/host.h"
-#include "../screen/follow.h"
-#include "../screen/screen.h"
+#include "host/host.h"
+#include "screen/follow.h"
+#include "screen/screen.h"
 #include "app.h"
 
 DotTable app_dots;

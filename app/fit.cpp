@@ -1,8 +1,8 @@
 // EXEC: the dots again, the least-squares parabola through them (or the error line), held on
 // the screen by the confirmation button.
-#include "../host/host.h"
-#include "../numeric/numeric.h"
-#include "../screen/screen.h"
+#include "host/host.h"
+#include "numeric/numeric.h"
+#include "screen/screen.h"
 #include "app.h"
 
 FitTable app_fit;

@@ -1,7 +1,7 @@
 // The main loop and the menu-bar family.
-#include "../host/host.h"
-#include "../screen/follow.h"
-#include "../screen/screen.h"
+#include "host/host.h"
+#include "screen/follow.h"
+#include "screen/screen.h"
 #include "app.h"
 
 namespace {

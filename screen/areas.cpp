@@ -1,7 +1,7 @@
 // Saved screen areas: a rectangle copied into host memory before it is drawn over, and put
 // back later. The host fills and reads the buffers; the module only keeps them in slots.
-#include "../host/host.h"
-#include "../host/service_call.h"
+#include "host/host.h"
+#include "host/service_call.h"
 #include "screen.h"
 
 SavedAreaTable lib_savedareas;

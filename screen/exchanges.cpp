@@ -1,7 +1,7 @@
 // Short exchanges with the operator: the confirmation button, message boxes, the key wait
 // and the host dialog.
-#include "../host/host.h"
-#include "../host/service_call.h"
+#include "host/host.h"
+#include "host/service_call.h"
 #include "follow.h"
 #include "screen.h"
 

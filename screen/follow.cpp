@@ -1,6 +1,6 @@
 #include "follow.h"
 
-#include "../host/host.h"
+#include "host/host.h"
 
 namespace zk {
 

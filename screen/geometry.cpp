@@ -1,6 +1,6 @@
 // Screen geometry, fills and clears.
-#include "../host/host.h"
-#include "../host/service_call.h"
+#include "host/host.h"
+#include "host/service_call.h"
 #include "screen.h"
 
 namespace {

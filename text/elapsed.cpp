@@ -1,7 +1,7 @@
 // Lines at a character cell: the elapsed-time line and the two label routines.
 #include <cstring>
 
-#include "../host/host.h"
+#include "host/host.h"
 #include "engine.h"
 #include "text.h"
 

@@ -2,8 +2,8 @@
 // value word, in cells 8 pixels wide (16 with the size flag).
 #include <cmath>
 
-#include "../host/service_call.h"
-#include "../screen/screen.h"
+#include "host/service_call.h"
+#include "screen/screen.h"
 #include "engine.h"
 #include "text.h"
 

@@ -7,8 +7,8 @@
 #include <cstdarg>
 #include <cstring>
 
-#include "../host/host.h"
-#include "../settings/settings.h"
+#include "host/host.h"
+#include "settings/settings.h"
 #include "engine.h"
 #include "integer.h"
 #include "text.h"
@@ -92,10 +92,9 @@ ALWAYS_INLINE void fill_run(char *to, char c, size_t n) {
 // can keep in registers (a store of a character may alias anything in memory), and leaves it
 // here at the end for Lib_emitchar.
 struct Engine {
-    const char *format; // the next character of the format
-    char *at;           // buffer mode: the next byte
-    size_t room;        // bytes left there (see BufferSink)
-    uint32_t count;     // characters emitted (wraps like the 32-bit count it is)
+    char *at;       // buffer mode: the next byte
+    size_t room;    // bytes left there (see BufferSink)
+    uint32_t count; // characters emitted (wraps like the 32-bit count it is)
 };
 Engine lib_engine;
 
@@ -438,7 +437,6 @@ void run(const char *format, va_list *args, Where... where) {
         if (*f == '\0') break;
         convert(out, s, *f++, args, scratch);
     }
-    lib_engine.format = f;
     out.leave();
 }
 

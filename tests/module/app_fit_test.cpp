@@ -38,7 +38,7 @@ TEST(FitAndDisplay, DrawsTheCurveThenHoldsItWithTheButton) {
     ASSERT_EQ(labels.size(), 3u);
     EXPECT_EQ(labels[0].args[0].number, 430);
     EXPECT_EQ(labels[0].args[1].number, 0);
-    EXPECT_EQ(labels[0].texts().at(0), "  確認  ");
+    EXPECT_EQ(tolvan::texts_of(labels[0]).at(0), "  確認  ");
     EXPECT_EQ(app_fit.points[1].x, 200.0);
     EXPECT_EQ(app_fit.points[1].y, 100.0);
     EXPECT_EQ(app_dots.count, 3);
@@ -68,7 +68,7 @@ TEST_P(FitFails, WritesTheErrorLineAndStillWaitsForTheButton) {
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].args[0].number, 1);
     EXPECT_EQ(lines[0].args[1].number, 28);
-    EXPECT_EQ(lines[0].texts().at(0), "Lib_calcline ERR!      ");
+    EXPECT_EQ(tolvan::texts_of(lines[0]).at(0), "Lib_calcline ERR!      ");
     EXPECT_TRUE(host.calls_of(354).empty());
     EXPECT_EQ(host.calls_of(352).size(), k.dots.size());
     EXPECT_EQ(host.calls_of(1006).size(), 2u);

@@ -253,7 +253,7 @@ TEST(DrawTextBox, ThreeNestedFramesThenTheTextInside) {
     ASSERT_EQ(text.size(), 1u);
     EXPECT_EQ(text[0].words[5], 18);
     EXPECT_EQ(text[0].words[6], 30);
-    EXPECT_EQ(text[0].texts(), std::vector<std::string>{"abc"});
+    EXPECT_EQ(tolvan::texts_of(text[0]), std::vector<std::string>{"abc"});
     // On the host the text lies inside the innermost frame.
     EXPECT_GT(host.count_set(tolvan::kTextPlane, {13, 13, 47, 31}), 0);
     EXPECT_EQ(host.count_set(tolvan::kTextPlane),

@@ -253,7 +253,7 @@ TEST(MenuLoop, LabelsFollowTheLanguageFromTheNextRedraw) {
     host.queue(450, 10, EXEC_KEY);
     EXPECT_EQ(run_app(), 0);
     std::vector<std::string> labels;
-    for (const auto &call : host.calls_of(1065)) labels.push_back(call.texts().at(0));
+    for (const auto &call : host.calls_of(1065)) labels.push_back(tolvan::texts_of(call).at(0));
     const Labels *expected[] = {&english, &japanese, &english, &english};
     Lines want;
     for (const Labels *l : expected) want = want + Lines{l->set_dots, l->exec, l->help, l->quit};

@@ -170,8 +170,8 @@ TEST_P(WaitKey, IgnoresOtherCodesAndErasesThePrompt) {
     ASSERT_EQ(texts.size(), 2u);
     EXPECT_EQ(texts[0].args[0].number, 1);
     EXPECT_EQ(texts[0].args[1].number, 30);
-    EXPECT_EQ(texts[0].texts().at(0), kPrompt);
-    EXPECT_EQ(texts[1].texts().at(0), std::string(34, ' '));
+    EXPECT_EQ(tolvan::texts_of(texts[0]).at(0), kPrompt);
+    EXPECT_EQ(tolvan::texts_of(texts[1]).at(0), std::string(34, ' '));
     EXPECT_EQ(host.calls_of(1074).size(), 1u);
     EXPECT_EQ(host.calls_of(1013).size(), 0u);
     EXPECT_EQ(host.count_set(tolvan::kTextPlane), 0);
@@ -198,7 +198,7 @@ TEST(ErrorBox, TitleFollowsTheLanguage) {
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_EQ(boxes[0].args[0].number, 30);
         EXPECT_EQ(boxes[0].args[1].number, 40);
-        EXPECT_EQ(boxes[0].texts(), (std::vector<std::string>{title, "disk"}));
+        EXPECT_EQ(tolvan::texts_of(boxes[0]), (std::vector<std::string>{title, "disk"}));
     }
 }
 

@@ -34,7 +34,7 @@ std::vector<Drawn> drawn(const tolvan::TestHost &host, int32_t x, int32_t y, int
         EXPECT_EQ(call.words.at(4), y);
         const int32_t dx = int32_t(call.words.at(3)) - x;
         EXPECT_EQ(dx % cell, 0) << "not on a cell";
-        out.push_back({int32_t(call.words.at(0)), dx / cell, call.texts().at(0)});
+        out.push_back({int32_t(call.words.at(0)), dx / cell, tolvan::texts_of(call).at(0)});
     }
     return out;
 }
@@ -230,7 +230,7 @@ std::vector<std::string> lines(const tolvan::TestHost &host, int32_t column, int
     for (const auto &call : host.calls_of(403)) {
         EXPECT_EQ(call.words.at(0), column);
         EXPECT_EQ(call.words.at(1), row);
-        out.push_back(call.texts().at(0));
+        out.push_back(tolvan::texts_of(call).at(0));
     }
     return out;
 }

@@ -246,7 +246,7 @@ TEST(Wrappers, DialogTextIsCutToFortyBytesInPlace) {
         const auto sent = host.calls_of(1030);
         ASSERT_EQ(sent.size(), 1u);
         EXPECT_EQ(sent[0].words[1], word_of(text));
-        EXPECT_EQ(sent[0].texts(), std::vector<std::string>{std::string(c.expected, 'k')});
+        EXPECT_EQ(tolvan::texts_of(sent[0]), std::vector<std::string>{std::string(c.expected, 'k')});
     }
 }
 

@@ -28,9 +28,6 @@ struct Call {
     std::vector<TraceValue> args;  // the same, shown by kind (texts decoded, outs read back)
     std::optional<int64_t> result; // absent for a service without a result
     std::string result_name;       // an address result, by name ("block 3"); 0 stays 0
-
-    // The decoded text arguments, in order (for tests).
-    std::vector<std::string> texts() const;
 };
 
 } // namespace tolvan

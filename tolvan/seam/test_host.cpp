@@ -19,6 +19,13 @@ void prepare_for_tests(Host &host) {
     host.set_stop_handler({{}, [](const RunStop &stop) { throw Stopped{stop}; }});
 }
 
+std::vector<std::string> texts_of(const Call &call) {
+    std::vector<std::string> out;
+    for (auto &a : call.args)
+        if (a.kind == TraceValue::Text) out.push_back(a.text);
+    return out;
+}
+
 TestHost::TestHost(Options options)
     : host_(std::move(options), host_services()), previous_(current_host()) {
     prepare_for_tests(host_);

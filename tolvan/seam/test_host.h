@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "tolvan/core/host_system.h"
@@ -29,6 +30,9 @@ struct Stopped {
 // Makes a host of a test's own throw Stopped when it stops a run, and report the module's
 // problems on standard error (TestHost does this for its host).
 void prepare_for_tests(Host &host);
+
+// The decoded text arguments of a call, in order.
+std::vector<std::string> texts_of(const Call &call);
 
 class QueueSource : public PointerSource {
 public:
