@@ -3,11 +3,13 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "host/host.h"
 #include "host/service_block.h"
 #include "tolvan/seam/test_host.h"
+#include "tolvan/services/services.h"
 
 namespace {
 
@@ -57,4 +59,32 @@ TEST(Entries, TheModuleIsAtRestOnlyWhenItDidNothingButPoll) {
     Lib_pointer(&x, &y);
     Lib_msgbox(10, 10, "t", "m"); // a modal wait: its reports follow each other
     EXPECT_EQ(watch.at_rest, (std::vector<bool>{true, true, false, true, true}));
+}
+
+// The host ends no process and writes no stream: a stop goes to the front end's handler (told
+// first, before the run's end writes its files, then ended), a problem to its sink.
+TEST(Entries, AStopAndAProblemGoToTheFrontEnd) {
+    tolvan::Options options;
+    options.max_calls = 1;
+    tolvan::Host host(options, tolvan::host_services());
+    std::vector<std::string> seen;
+    host.set_problem_sink(
+        [&](const std::string &problem) { seen.push_back("problem: " + problem); });
+    host.set_run_end([&](tolvan::Host &) { seen.push_back("run end"); });
+    host.set_stop_handler(
+        {[&](const tolvan::RunStop &s) { seen.push_back("tell " + std::to_string(s.count)); },
+         [&](const tolvan::RunStop &s) {
+             seen.push_back("end");
+             throw tolvan::Stopped{s};
+         }});
+    host.set_started(true);
+    tolvan::install_host(&host);
+    DLL_VexaExtendCallBaseFunction();
+    Lib_user317();
+    EXPECT_THROW(Lib_user317(), tolvan::Stopped);
+    tolvan::install_host(nullptr);
+    EXPECT_EQ(seen, (std::vector<std::string>{
+                        "problem: the module called DLL_VexaExtendCallBaseFunction, which serves "
+                        "nothing",
+                        "tell 1", "run end", "end"}));
 }
