@@ -1,7 +1,8 @@
 // layer_check ROOT LINKS: checks every include of the layers' sources under ROOT, and every
 // library's links in LINKS (written by the build: "library<TAB>CMake file<TAB>link..." a
-// line), against the rules tables of ROOT/README.md and ROOT/tolvan/README.md. Prints one
-// line a broken rule, FILE:LINE: what, and exits 1 when there is one (2 when it cannot run).
+// line), against the rules tables of ROOT/README.md and ROOT/tolvan/README.md; every source
+// of tolvan/ must lie in a layer. Prints one line a broken rule, FILE:LINE: what, and exits 1
+// when there is one (2 when it cannot run).
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -91,6 +92,23 @@ int main(int argc, char **argv) {
                       << '\n';
             ++faults;
         }
+    }
+
+    // A folder of the host with sources but no layer would go unchecked: each needs a row.
+    std::error_code ec;
+    for (fs::recursive_directory_iterator it(root / "tolvan", ec), end; !ec && it != end;
+         it.increment(ec)) {
+        if (!it->is_regular_file() || !is_source(it->path())) continue;
+        const std::string path = fs::relative(it->path(), root).generic_string();
+        if (layers::layer_of(rules, path)) continue;
+        std::cout << path << ": lies in no layer (a folder of tolvan/ without a row in the "
+                  << "`| folder | may include |` table)\n";
+        ++faults;
+    }
+    if (ec) {
+        std::cerr << "layer_check: cannot read " << (root / "tolvan").string() << ": "
+                  << ec.message() << '\n';
+        return 2;
     }
 
     std::ifstream links(argv[2]);
