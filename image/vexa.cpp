@@ -67,9 +67,11 @@ extern "C" {
 #define VEXA_SERVICE_OF(made, code, name, n, r) VEXA_SERVICE_##made(code, name, n, r)
 #define IMAGE_SERVICE(code, name, words, r, made)                                                  \
     VEXA_SERVICE_OF(made, code, name, ZK_INTS_##words, r)
+#define IMAGE_VARIANT(code, variant, name, words)
 #include "image_services.def"
 #undef IMAGE_PAIR
 #undef IMAGE_SERVICE
+#undef IMAGE_VARIANT
 
 // ---- Two-form rows that differ ------------------------------------------------------------
 

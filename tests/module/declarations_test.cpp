@@ -14,7 +14,7 @@
 // Whether a table helper leaks out of the public headers into an application's namespace
 // (looked at before the library's own table macros come in).
 #if defined(USER_SERVICE) || defined(IMAGE_PAIR) || defined(IMAGE_SERVICE) ||                        \
-    defined(ZK_PARAMS_1) || defined(ZK_RESULT_NONE) || defined(ZK_INTS_i)
+    defined(IMAGE_VARIANT) || defined(ZK_PARAMS_1) || defined(ZK_RESULT_NONE) || defined(ZK_INTS_i)
 constexpr bool kTableMacrosLeak = true;
 #else
 constexpr bool kTableMacrosLeak = false;
@@ -58,12 +58,14 @@ using Ints = typename IntsFunction<R, N>::type;
     static_assert(sizeof(&store) > 0 && sizeof(&query) > 0, "image.h declares " #store);
 #define IMAGE_PAIR(code, store, store_words, query, query_words, r, made)                          \
     PAIR_##made(store, query, r)
-#define CHECK_VARIANTS(code, name, n, r)                                                           \
-    static_assert(sizeof(&name##v0) > 0 && sizeof(&name##v3) > 0, "image.h declares " #name "v*");
+#define CHECK_VARIANTS(code, name, n, r)
+#define IMAGE_VARIANT(code, variant, name, words)                                                  \
+    static_assert(sizeof(&name) > 0, "image.h declares " #name);
 #define IMAGE_SERVICE(code, name, words, r, made) CHECK_ROW(made, code, name, ZK_INTS_##words, r)
 #include "image/image_services.def"
 #undef IMAGE_PAIR
 #undef IMAGE_SERVICE
+#undef IMAGE_VARIANT
 
 } // namespace
 

@@ -7,8 +7,10 @@
 
 #include <functional>
 #include <set>
+#include <string>
 #include <vector>
 
+#include "host/service_call.h"
 #include "image/image.h"
 #include "tolvan/seam/test_host.h"
 
@@ -247,6 +249,28 @@ TEST(ImageEngine, TextIsDrawnWithItsBottomLeftCornerAtThePosition) {
     // Far off the screen nothing is drawn, and nothing fails.
     Lib_vexa201(1, 16, 1, 0, 0, INT32_MAX, INT32_MIN, "W");
     EXPECT_EQ(host.count_set(tolvan::kTextPlane), cell.width() * cell.height() - plain);
+}
+
+// The trace names a service with variants by the variant word 2 selects: its wrapper, or the
+// service itself for a variant out of range.
+TEST(ImageWrappers, VariantsAreTracedByTheirWrapper) {
+    tolvan::TestHost host;
+    char c = 0;
+    int32_t out = 0;
+    Lib_vexa311v0(1, &c);
+    Lib_vexa311v1(1, &out);
+    Lib_vexa311v2(1);
+    Lib_vexa311v3(1);
+    Lib_vexa312v0(1, 2);
+    Lib_vexa312v1(1, &out);
+    Lib_vexa312v2(1);
+    Lib_vexa312v3(1);
+    zk::issue(DLL_VexaCallBaseFunction, 312, 1, 7);
+    std::vector<std::string> names;
+    for (const auto &call : host.calls()) names.push_back(call.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"Lib_vexa311v0", "Lib_vexa311v1", "Lib_vexa311v2",
+                                               "Lib_vexa311v3", "Lib_vexa312v0", "Lib_vexa312v1",
+                                               "Lib_vexa312v2", "Lib_vexa312v3", "Lib_vexa312"}));
 }
 
 }  // namespace

@@ -35,9 +35,11 @@ constexpr TwoForm kTwoForm[] = {
 #define IMAGE_PAIR(code, store, store_words, query, query_words, result, made)                     \
     {code, kResult_##result, {#store, #store_words}, {#query, #query_words}},
 #define IMAGE_SERVICE(code, name, words, result, made)
+#define IMAGE_VARIANT(code, variant, name, words)
 #include "image/image_services.def"
 #undef IMAGE_PAIR
 #undef IMAGE_SERVICE
+#undef IMAGE_VARIANT
 };
 
 const TwoForm &two_form_row(int32_t code) {
@@ -55,18 +57,23 @@ ServiceForm two_form(const ServiceBlock &b) {
 
 // Word 2 selects the variant; the variants that read an answer find 0 in word 2.
 ServiceForm variant_form(const ServiceBlock &b) {
-    static constexpr ServiceForm k311[] = {{"Lib_vexa311v0", "iw"},
-                                           {"Lib_vexa311v1", "iw"},
-                                           {"Lib_vexa311v2", "ii"},
-                                           {"Lib_vexa311v3", "ii"}};
-    static constexpr ServiceForm k312[] = {{"Lib_vexa312v0", "iii"},
-                                           {"Lib_vexa312v1", "iw"},
-                                           {"Lib_vexa312v2", "ii"},
-                                           {"Lib_vexa312v3", "ii"}};
-    const bool first = arg(b, 0) == 311;
-    const int32_t variant = arg(b, 2);
-    if (variant < 0 || variant > 3) return {first ? "Lib_vexa311" : "Lib_vexa312", "ii"};
-    return (first ? k311 : k312)[variant];
+    struct Variant {
+        int32_t code, variant;
+        ServiceForm form;
+    };
+    static constexpr Variant kVariants[] = {
+#define IMAGE_PAIR(code, store, store_words, query, query_words, result, made)
+#define IMAGE_SERVICE(code, name, words, result, made)
+#define IMAGE_VARIANT(code, variant, name, words) {code, variant, {#name, #words}},
+#include "image/image_services.def"
+#undef IMAGE_PAIR
+#undef IMAGE_SERVICE
+#undef IMAGE_VARIANT
+    };
+    const int32_t code = arg(b, 0), variant = arg(b, 2);
+    for (const Variant &v : kVariants)
+        if (v.code == code && v.variant == variant) return v.form;
+    return {code == 311 ? "Lib_vexa311" : "Lib_vexa312", "ii"};
 }
 
 std::vector<ServiceInfo> image_table() {
@@ -82,9 +89,11 @@ std::vector<ServiceInfo> image_table() {
 #define IMAGE_PAIR(code, store, store_words, query, query_words, result, made)
 #define IMAGE_SERVICE(code, name, words, result, made)                                             \
     {code, #name, #words, kResult_##result, nullptr, kFormOf_##made},
+#define IMAGE_VARIANT(code, variant, name, words)
 #include "image/image_services.def"
 #undef IMAGE_PAIR
 #undef IMAGE_SERVICE
+#undef IMAGE_VARIANT
     };
     t.insert(t.end(), rest.begin(), rest.end());
     return t;
