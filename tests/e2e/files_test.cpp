@@ -132,8 +132,9 @@ TEST(E2eFiles, NothingLostNothingReplaced) {
         {"full_copy",
          "mknod full c 1 7",
          {"--dump", "full"},
-         0,
-         "tolvan: cannot write the dump full: No space left on device; the dump is lost\n",
+         74,
+         "tolvan: cannot write the dump full: No space left on device; the dump is lost\n"
+         "zenthrak: exit status 74 in place of the application's code 0: lost the dump full\n",
          {{"full", "char device 1,7"}},
          Root},
         // (The reader gives up after a while should the dump never come.)
@@ -146,8 +147,8 @@ TEST(E2eFiles, NothingLostNothingReplaced) {
         {"fifo_unread_at_end",
          "mkfifo fifo",
          {"--dump", "fifo"},
-         0,
-         "tolvan: cannot write the dump fifo: no process reads the FIFO; the dump is lost\n",
+         73,
+         "zenthrak: --dump: cannot write fifo: no process reads the FIFO\n",
          {{"fifo", "fifo"}}},
         {"fifo_unread_at_start",
          "mkfifo fifo",
@@ -189,9 +190,11 @@ TEST(E2eFiles, NothingLostNothingReplaced) {
         {"full_file_system",
          small + "printf old > small/s.png",
          {"--screenshot", "small/s.png"},
-         0,
+         74,
          "tolvan: cannot write the screenshot small/s.png: No space left on device; the "
-         "screenshot is lost\n",
+         "screenshot is lost\n"
+         "zenthrak: exit status 74 in place of the application's code 0: lost the screenshot "
+         "small/s.png\n",
          {{"small", "folder"}, {"seen", "folder"}, {"seen/s.png", "file 0644 'old'"}},
          Namespace,
          "cp -a small/. seen/"},

@@ -110,6 +110,7 @@ int32_t Host::init_system(int32_t value) {
 void Host::finish_system(int32_t exit_code) {
     record_entry("finish", "DLL_FinishSystem", {TraceValue::of(exit_code)}, 0);
     finished_ = true;
+    ending_status_ = exit_code;
     update_plain_until();
     if (source_) source_->finish(*this);
     write_leak_report();
@@ -299,6 +300,8 @@ void Host::end_run() {
 }
 
 void Host::stop(int status, const std::string &message) {
+    ending_status_ = status;
+    stopped_by_host_ = true;
     if (!message.empty()) std::cerr << options_.program_name << ": " << message << "\n";
     if (source_) {
         source_->waiting_for_key(*this, false);

@@ -168,6 +168,11 @@ public:
     [[noreturn]] void stop(int status, const std::string &message);
     // Standard error of the host: problems the module caused, not fatal.
     void report(const std::string &problem);
+    // How the run is ending: the status of stop(), else the module's code at its finish
+    // (its exit follows); -1 before either.
+    int ending_status() const { return ending_status_; }
+    // Whether the host itself stopped the run (ending_status() is then the host's status).
+    bool stopped_by_host() const { return stopped_by_host_; }
 
     // A name for an address argument in the trace: a host block, the shared area, ...
     std::string describe_address(HostWord word) const;
@@ -228,6 +233,8 @@ private:
     PointerReport pointer_;
     uint64_t reports_ = 0;
     bool initialized_ = false, started_ = false, finished_ = false;
+    int ending_status_ = -1;
+    bool stopped_by_host_ = false;
     ClibFunction clib_[9] = {}, clib_second_[9] = {};
     CallObserver observer_;
     RunEnd run_end_;

@@ -14,6 +14,8 @@
 #include "tolvan/frontends/run_outputs.h"
 #include "tolvan/frontends/script_player.h"
 #include "tolvan/frontends/window_source.h"
+#include "tolvan/files/file_io.h"
+#include "tolvan/files/output_file.h"
 #include "tolvan/files/pgm_reader.h"
 #include "tolvan/services/services.h"
 #include "zenthrak/version.h"
@@ -28,6 +30,7 @@ namespace {
 using namespace tolvan;
 
 std::string g_program = "zenthrak"; // the name the program was started as
+Host *g_host = nullptr;              // once the run is built
 
 std::string base_name(const char *path) {
     std::string name = path ? path : "";
@@ -58,6 +61,47 @@ int refuse(int status, const std::string &message) {
     std::_Exit(kExitSoftware);
 }
 
+// Runs last as the process exits: an output lost during the run turns the module's code (or
+// a window close's 0) into kExitOutputLost; the host's own statuses stand.
+void end_with_lost_outputs() {
+    const std::string lost = lost_outputs();
+    if (lost.empty() || !g_host) return;
+    const int status = g_host->ending_status();
+    const bool by_host = g_host->stopped_by_host();
+    if (by_host && status != 0) return; // 80, 81, 82: their message came first
+    const std::string code = by_host     ? "the window close's 0"
+                             : status < 0 ? "the application's own code"
+                                          : "the application's code " + std::to_string(status);
+    std::cout.flush();
+    std::fprintf(stderr, "%s: exit status %d in place of %s: lost %s\n", g_program.c_str(),
+                 kExitOutputLost, code.c_str(), lost.c_str());
+    std::fflush(nullptr);
+    std::_Exit(kExitOutputLost);
+}
+
+// An output that reached its bound stops the run; the output is not committed.
+void stop_at_output_bound(const std::string &path) {
+    if (!g_host) return;
+    g_host->stop(kExitOutputTooLarge, "the output " + shown(path) + " reached " +
+                                          std::to_string(output_bound()) +
+                                          " bytes, the bound of --max-output-size; the run stopped");
+}
+
+// A headless run interrupted (Ctrl-C, kill, a hang-up) leaves no temporary file and every
+// old output as it was, then ends by the same signal.
+void end_by_signal(int signal) {
+    remove_temporary_files();
+    std::raise(signal); // the handler was reset: the default action, once this returns
+}
+
+void remove_temporaries_on_signals() {
+    struct sigaction action {};
+    action.sa_handler = end_by_signal;
+    action.sa_flags = SA_RESETHAND;
+    sigemptyset(&action.sa_mask);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
+}
+
 // Everything up to the module's start; returns the status of a run that ends before it.
 int start(int argc, char **argv) {
     Command command;
@@ -77,16 +121,22 @@ int start(int argc, char **argv) {
         return 0;
     }
 
+    set_output_bound(command.max_output_size, stop_at_output_bound);
+    // In the window these signals close it as the operator would (outputs written).
+    if (!command.script.empty()) remove_temporaries_on_signals();
+
     // Every input read and every output checked before anything is opened for writing.
     int status = 0;
     std::vector<ScriptStep> steps;
     if (!command.script.empty() && !load_script(command.script, steps, error, &status))
         return refuse(status, error);
-    std::vector<PlannedOutput> planned = command_outputs(command);
-    for (PlannedOutput &o : script_outputs(steps, command.script)) planned.push_back(o);
-    if (!check_outputs(planned, error, status)) return refuse(status, error);
     auto host = std::make_unique<Host>(command.host, host_services());
     if (!load_gray_images(*host, error, &status)) return refuse(status, error);
+    // Devices and FIFOs are opened here and kept: only once every input is known good.
+    std::vector<PlannedOutput> planned = command_outputs(command);
+    for (PlannedOutput &o : script_outputs(steps, command.script)) planned.push_back(o);
+    if (!check_outputs(planned, error, status, command_inputs(command)))
+        return refuse(status, error);
 
     std::unique_ptr<PointerSource> source;
     if (!command.script.empty()) {
@@ -100,6 +150,9 @@ int start(int argc, char **argv) {
     outputs->attach(*host);
     host->set_source(source.get());
     install_host(host.get());
+    g_host = host.get();
+    // Registered before the module starts, so that it runs after anything the module adds.
+    std::atexit(end_with_lost_outputs);
     // The module ends the run with exit: what the run uses lives as long as the process.
     source.release();
     outputs.release();
@@ -111,10 +164,13 @@ int start(int argc, char **argv) {
 } // namespace
 
 int main(int argc, char **argv) {
+    // Before anything is opened, so that no file takes the number of a closed standard one.
+    open_closed_standard_descriptors();
     g_program = base_name(argc > 0 ? argv[0] : nullptr);
-    // A reader that goes away (a FIFO, a pipe on standard output) is a failed write to
-    // report, not a signal that ends the run.
+    // A reader that goes away (a FIFO, a pipe on standard output) and a file grown beyond
+    // `ulimit -f` are failed writes to report, not signals that end the run.
     std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGXFSZ, SIG_IGN);
     std::set_terminate(report_uncaught);
     try {
         return start(argc, argv);
