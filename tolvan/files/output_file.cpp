@@ -2,10 +2,11 @@
 
 #include <fcntl.h>
 #include <pthread.h>
-#include <sys/random.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#ifndef __EMSCRIPTEN__
 #include <sys/xattr.h>
+#endif
 #include <unistd.h>
 
 #include <cerrno>
@@ -354,7 +355,7 @@ bool find_in_folder(OutputTarget &target, const Resolved &r, std::string &why) {
 
 std::string random_hex() {
     uint64_t bits = 0;
-    if (getrandom(&bits, sizeof bits, GRND_NONBLOCK) != sizeof bits)
+    if (getentropy(&bits, sizeof bits) != 0)
         bits = (static_cast<uint64_t>(getpid()) << 32) ^ reinterpret_cast<uintptr_t>(&bits) ^
                static_cast<uint64_t>(std::rand());
     char hex[17];
@@ -380,6 +381,10 @@ int create_temporary(int folder, const std::string &name, mode_t mode, std::stri
 // The user.* attributes and the POSIX ACLs of the replaced file, where the file system keeps
 // them (ENOTSUP: none to keep).
 bool keep_attributes(int fd, int folder, const std::string &name, std::string &why) {
+#ifdef __EMSCRIPTEN__
+    (void)fd, (void)folder, (void)name, (void)why; // the page's file system keeps none
+    return true;
+#else
     const std::string old = "/proc/self/fd/" + std::to_string(folder) + "/" + name;
     std::vector<char> names(65536);
     const ssize_t n = llistxattr(old.c_str(), names.data(), names.size());
@@ -395,6 +400,7 @@ bool keep_attributes(int fd, int folder, const std::string &name, std::string &w
             return fail(why, errno);
     }
     return true;
+#endif
 }
 
 // The replaced file's owner, group, permission bits and attributes on the temporary file;
