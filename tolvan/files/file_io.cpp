@@ -45,7 +45,6 @@ ReadFault read_file(const std::string &path, size_t limit, std::string &contents
     }
     ::close(fd);
     if (contents.size() <= limit) return ReadFault::None;
-    contents.clear();
     why = "is larger than " + std::to_string(limit) + " bytes";
     return ReadFault::TooLarge;
 }

@@ -9,8 +9,9 @@ namespace tolvan {
 enum class ReadFault { None, Unreadable, TooLarge };
 
 // Reads the whole file at `path` into `contents`, at most `limit` bytes: a longer input (an
-// endless one too) is TooLarge after reading one byte more. A fault's reason in `why` (the
-// system's, "is a folder", "is larger than N bytes").
+// endless one too) is TooLarge after reading one byte more (`contents` then holds the first
+// `limit` + 1 bytes). A fault's reason in `why` (the system's, "is a folder", "is larger than
+// N bytes").
 ReadFault read_file(const std::string &path, size_t limit, std::string &contents, std::string &why);
 
 // `text` with control bytes and bytes that are no valid UTF-8 escaped (\n, \r, \t, \xHH);

@@ -321,7 +321,7 @@ bool replaceable(const OutputTarget &target, const struct stat &st, std::string 
         return refuse(why, "is another user's file in a sticky folder: it cannot be replaced");
     if ((st.st_uid != geteuid() || !in_groups(st.st_gid)) && !capable(kCapChown)) {
         why = "belongs to " + std::to_string(st.st_uid) + ":" + std::to_string(st.st_gid) +
-              ", which a file this user makes cannot keep";
+              ", an owner this user cannot give the file that replaces it";
         return false;
     }
     const int fd = openat(target.folder, target.name.c_str(),

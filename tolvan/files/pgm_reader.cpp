@@ -48,9 +48,11 @@ bool read_pgm(const std::string &path, int width, int height, std::vector<uint8_
         if (status) *status = kExitNoInput;
         return false;
     case ReadFault::TooLarge:
-        error = path + ": " + why + ", more than a PGM of " + std::to_string(width) + " x " +
-                std::to_string(height) + " can be";
         if (status) *status = kExitBadData;
+        // What its header says is wrong comes first (a P6 or 16-bit image of the right size).
+        if (decode_pgm(data, path, width, height, pixels, error))
+            error = path + ": " + why + ", more than a PGM of " + std::to_string(width) +
+                    " x " + std::to_string(height) + " can be";
         return false;
     }
     if (status) *status = kExitBadData;

@@ -94,12 +94,18 @@ void end_by_signal(int signal) {
     std::raise(signal); // the handler was reset: the default action, once this returns
 }
 
+// A signal the run was started with ignored (SIGINT for a job a shell put in the background)
+// stays ignored.
 void remove_temporaries_on_signals() {
     struct sigaction action {};
     action.sa_handler = end_by_signal;
     action.sa_flags = SA_RESETHAND;
     sigemptyset(&action.sa_mask);
-    for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        struct sigaction before {};
+        if (sigaction(signal, nullptr, &before) == 0 && before.sa_handler == SIG_IGN) continue;
+        sigaction(signal, &action, nullptr);
+    }
 }
 
 // Everything up to the module's start; returns the status of a run that ends before it.
