@@ -148,12 +148,17 @@ bool find_descriptor(int fd, OutputTarget &target, std::string &why) {
 
 // ---- Resolving a path once ----------------------------------------------------------------
 
-// Folders stay open, one descriptor for each, so that any number of outputs share them.
+// Folders stay open, one descriptor for each, so that any number of outputs share them (an
+// open folder's inode number cannot be given to another folder meanwhile).
+std::map<std::pair<dev_t, ino_t>, int> &open_folders() {
+    static std::map<std::pair<dev_t, ino_t>, int> folders;
+    return folders;
+}
+
 int shared_folder(int fd) {
-    static std::map<std::pair<dev_t, ino_t>, int> open_folders;
     struct stat st;
     if (fstat(fd, &st) != 0) return fd;
-    auto [at, added] = open_folders.try_emplace({st.st_dev, st.st_ino}, fd);
+    auto [at, added] = open_folders().try_emplace({st.st_dev, st.st_ino}, fd);
     if (!added) ::close(fd);
     return at->second;
 }
@@ -444,6 +449,20 @@ bool find_output(const std::string &path, OutputTarget &target, std::string &why
     if (!resolve(path, reach, r, why, target.out_of_reach)) return false;
     if (r.descriptor >= 0) return find_descriptor(r.descriptor, target, why);
     return find_in_folder(target, r, why);
+}
+
+void release_output(OutputTarget &target) {
+    if ((target.kind == OutputTarget::Device || target.kind == OutputTarget::Fifo) &&
+        target.descriptor >= 0)
+        ::close(target.descriptor);
+    target.descriptor = -1;
+}
+
+void close_output_plan() {
+    for (auto &[path, target] : planned()) release_output(target);
+    planned().clear();
+    for (auto &[id, fd] : open_folders()) ::close(fd);
+    open_folders().clear();
 }
 
 void plan_output(OutputTarget target) {

@@ -59,6 +59,12 @@ bool find_output(const std::string &path, OutputTarget &target, std::string &why
 // Keeps a checked target for the write: OutputFile::open(target.path) then writes there,
 // without resolving the path again.
 void plan_output(OutputTarget target);
+// Closes the device or FIFO a target holds open since its check (a refused plan's).
+void release_output(OutputTarget &target);
+// Closes what the checks keep open (the planned targets' devices and FIFOs, the shared
+// folders) and forgets every planned target: for a process that checks many plans (tests,
+// the fuzzer); a run keeps them to its end.
+void close_output_plan();
 
 // Standard input, output and error closed at start are opened on /dev/null (so that no
 // output takes their numbers) and remembered as closed: an output naming one is refused.

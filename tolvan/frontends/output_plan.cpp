@@ -63,38 +63,50 @@ std::vector<RunInput> command_inputs(const Command &command) {
     return inputs;
 }
 
+namespace {
+
+using Identities = std::unordered_map<std::string, size_t>; // identity: the output's index
+
+// One output: found, and neither a screenshot without .png, an input nor a clash with one
+// before it (whose identities `seen` holds).
+bool check_output(const std::vector<PlannedOutput> &outputs, size_t i,
+                  const std::unordered_map<std::string, const RunInput *> &read, Identities &seen,
+                  OutputTarget &target, std::string &error, int &status) {
+    const PlannedOutput &o = outputs[i];
+    std::string why;
+    if (!find_output(o.path, target, why, o.from_script ? Reach::Beneath : Reach::Anywhere))
+        return refuse(error, status, target.out_of_reach ? kExitBadData : kExitCannotCreate,
+                      o.asked_by + ": cannot write " + shown(o.path) + ": " + why);
+    if (o.screenshot && target.kind == OutputTarget::File && !named_png(o.path))
+        return refuse(error, status, kExitBadUsage,
+                      o.asked_by + ": " + shown(o.path) +
+                          " does not end in .png; a screenshot is written as PNG");
+    const std::string identity = target.identity();
+    if (identity.empty()) return true; // /dev/null
+    if (auto in = read.find(identity); in != read.end())
+        return refuse(error, status, kExitBadUsage,
+                      o.asked_by + " would replace " + shown(o.path) + ", which " +
+                          in->second->read_by + " reads: an input is never an output");
+    if (auto [at, added] = seen.try_emplace(identity, i); !added)
+        return refuse(error, status, kExitBadUsage,
+                      outputs[at->second].asked_by + " and " + o.asked_by + " both write " +
+                          shown(o.path) + ": one would replace the other");
+    return true;
+}
+
+} // namespace
+
 bool check_outputs(const std::vector<PlannedOutput> &outputs, std::string &error, int &status,
                    const std::vector<RunInput> &inputs) {
     const auto read = input_identities(inputs);
-    std::unordered_map<std::string, size_t> seen; // identity: the output that has it
-    std::vector<OutputTarget> targets;
-    targets.reserve(outputs.size());
-    for (size_t i = 0; i < outputs.size(); ++i) {
-        const PlannedOutput &o = outputs[i];
-        OutputTarget target;
-        std::string why;
-        if (!find_output(o.path, target, why, o.from_script ? Reach::Beneath : Reach::Anywhere))
-            return refuse(error, status, target.out_of_reach ? kExitBadData : kExitCannotCreate,
-                          o.asked_by + ": cannot write " + shown(o.path) + ": " + why);
-        if (o.screenshot && target.kind == OutputTarget::File && !named_png(o.path))
-            return refuse(error, status, kExitBadUsage,
-                          o.asked_by + ": " + shown(o.path) +
-                              " does not end in .png; a screenshot is written as PNG");
-        const std::string identity = target.identity();
-        if (identity.empty()) {
-            targets.push_back(std::move(target));
-            continue;
+    Identities seen;
+    std::vector<OutputTarget> targets(outputs.size());
+    for (size_t i = 0; i < outputs.size(); ++i)
+        if (!check_output(outputs, i, read, seen, targets[i], error, status)) {
+            // A refused plan lets go of the devices and FIFOs it opened.
+            for (size_t j = 0; j <= i; ++j) release_output(targets[j]);
+            return false;
         }
-        if (auto in = read.find(identity); in != read.end())
-            return refuse(error, status, kExitBadUsage,
-                          o.asked_by + " would replace " + shown(o.path) + ", which " +
-                              in->second->read_by + " reads: an input is never an output");
-        if (auto [at, added] = seen.try_emplace(identity, i); !added)
-            return refuse(error, status, kExitBadUsage,
-                          outputs[at->second].asked_by + " and " + o.asked_by + " both write " +
-                              shown(o.path) + ": one would replace the other");
-        targets.push_back(std::move(target));
-    }
     for (OutputTarget &t : targets) plan_output(std::move(t));
     return true;
 }
