@@ -41,9 +41,17 @@ int g_reader = -1;      // the read end of work/cl/fifo, held so that it has a r
 bool g_root = false;    // devices and another user's links can be made
 int g_start = -1;       // the folder the fuzzer started in (its corpus and artifacts are there)
 
+// The scratch folder goes: a tmpfs is let go of, a folder of the machine's own emptied.
+void remove_scratch() {
+    std::error_code ignored;
+    if (umount2(g_base.c_str(), MNT_DETACH) != 0) fs::remove_all(g_base, ignored);
+    fs::remove(g_base, ignored);
+}
+
 [[noreturn]] void fault(const std::string &what) {
     if (g_start >= 0 && fchdir(g_start) != 0) std::perror("outputs_fuzz: fchdir");
     std::fprintf(stderr, "outputs_fuzz: %s\n", what.c_str());
+    remove_scratch();
     std::abort();
 }
 
@@ -194,12 +202,7 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
     put(g_base / "outside" / "victim", "secret", 0600);
     g_start = open(".", O_PATH | O_DIRECTORY | O_CLOEXEC);
     must(g_start >= 0, "the starting folder");
-    std::atexit([] {
-        std::error_code ignored;
-        if (umount2(g_base.c_str(), MNT_DETACH) != 0)
-            fs::remove_all(g_base, ignored); // a folder of the machine's own file system
-        fs::remove(g_base, ignored);
-    });
+    std::atexit(remove_scratch);
     return 0;
 }
 
