@@ -36,10 +36,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path g_base;        // the scratch folder's parent: work/ and outside/
-int g_reader = -1;      // the read end of work/cl/fifo, held so that it has a reader
-bool g_root = false;    // devices and another user's links can be made
-int g_start = -1;       // the folder the fuzzer started in (its corpus and artifacts are there)
+fs::path g_base;     // the scratch folder's parent: work/ and outside/
+int g_reader = -1;   // the read end of work/cl/fifo, held so that it has a reader
+bool g_root = false; // devices and another user's links can be made
+int g_start = -1;    // the folder the fuzzer started in (its corpus and artifacts are there)
 
 // The scratch folder goes: a tmpfs is let go of, a folder of the machine's own emptied.
 void remove_scratch() {
@@ -195,7 +195,8 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
     must(mkdtemp(base) != nullptr, "mkdtemp");
     g_base = base;
     // Where it can, the scratch folder is a tmpfs of a mount namespace of its own.
-    if (unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0)
+    if (unshare(CLONE_NEWNS) == 0 &&
+        mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0)
         mount("tmpfs", base, "tmpfs", 0, "size=16m");
     fs::create_directories(g_base / "work");
     fs::create_directories(g_base / "outside" / "folder");
@@ -223,8 +224,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         const std::vector<tolvan::RunInput> inputs = {{"in.script", "--script"},
                                                       {"g.pgm", "--gray-image"}};
         if (!tolvan::check_outputs(outputs, error, status, inputs)) {
-            expect_refusal(error, status,
-                           {tolvan::kExitBadUsage, tolvan::kExitBadData, tolvan::kExitCannotCreate});
+            expect_refusal(
+                error, status,
+                {tolvan::kExitBadUsage, tolvan::kExitBadData, tolvan::kExitCannotCreate});
         } else {
             // A failed write (a full device) is a lost output, which a run reports; here it
             // only must leave nothing behind.

@@ -40,10 +40,10 @@ struct FileCase {
     std::string message;     // what standard error holds ("": nothing at all)
     std::vector<Path> after; // every path of the folder afterwards, and others
     Needs needs = Nothing;
-    std::string then = "";   // shell commands after the run (inside the namespace)
-    size_t stdout_bytes = 0; // when not 0: standard output is a frame dump this long
+    std::string then = "";     // shell commands after the run (inside the namespace)
+    size_t stdout_bytes = 0;   // when not 0: standard output is a frame dump this long
     std::string redirect = ""; // more redirections of the run ("2>&-": standard error closed)
-    int signal = 0;          // sent to the run once a temporary file is in the folder
+    int signal = 0;            // sent to the run once a temporary file is in the folder
 };
 
 constexpr size_t kDump = 15 + 512 * 480;
@@ -112,15 +112,19 @@ std::string missing(Needs needs) {
 // nothing depends on timing).
 std::string run_line(const FileCase &c, const std::string &command, const std::string &status) {
     if (!c.signal) return command + "\necho $? >" + status + "\n";
-    return "( exec " + command + " ) & run=$!\n"
+    return "( exec " + command +
+           " ) & run=$!\n"
            "while kill -0 $run 2>/dev/null && ! ls -A | grep -q '[.]tmp$'; do sleep 0.01; done\n"
-           "kill -" + std::to_string(c.signal) + " $run\n{ wait $run; } 2>/dev/null\necho $? >" + status + "\n";
+           "kill -" +
+           std::to_string(c.signal) + " $run\n{ wait $run; } 2>/dev/null\necho $? >" + status +
+           "\n";
 }
 
 // out/ with snaps s0.png to s(N-1).png, and the script that asked for them.
 std::vector<Path> numbered_snaps(int n) {
     std::vector<Path> paths = {{"out", "folder"}, {"s.script", "file 0644 *"}};
-    for (int i = 0; i < n; ++i) paths.push_back({"out/s" + std::to_string(i) + ".png", "file 0644 *"});
+    for (int i = 0; i < n; ++i)
+        paths.push_back({"out/s" + std::to_string(i) + ".png", "file 0644 *"});
     return paths;
 }
 
@@ -134,8 +138,8 @@ Outcome run_case(const FileCase &c) {
     std::vector<std::string> args = c.args;
     if (std::find(args.begin(), args.end(), "--script") == args.end())
         args.insert(args.begin(), {"--script", script("quit.script")});
-    std::string command = (c.needs == SecondUser ? kAsNobody + " " : std::string()) +
-                          e2e::quoted(ZENTHRAK_BINARY);
+    std::string command =
+        (c.needs == SecondUser ? kAsNobody + " " : std::string()) + e2e::quoted(ZENTHRAK_BINARY);
     for (auto &a : args) command += " " + e2e::quoted(a);
     command += " >" + e2e::quoted(base + ".stdout") + " 2>" + e2e::quoted(base + ".stderr") +
                (c.redirect.empty() ? "" : " " + c.redirect);
@@ -396,6 +400,13 @@ TEST(E2eFiles, NothingLostNothingReplaced) {
          73,
          "zenthrak: --dump: cannot write '\\xFF\\x1B[2J/d.pgm': No such file or directory\n",
          {}},
+        {"inputs_escaped_in_messages",
+         "",
+         {"--script", "\x1b]0;x\x07.script"},
+         66,
+         "zenthrak: '\\x1B]0;x\\x07.script': cannot read the script: No such file or "
+         "directory\n",
+         {}},
         {"japanese_path_stays_readable",
          "",
          {"--dump", "\xe7\x94\xbb\xe5\x83\x8f/d.pgm"},
@@ -462,8 +473,9 @@ TEST(E2eFiles, NothingLostNothingReplaced) {
          {{"st", "folder"}, {"st/f.pgm", "file 0666 'x'"}},
          SecondUser},
         {"own_read_only_file",
-         "mkdir -m 0777 own && " + kAsNobody + " sh -c 'printf mine > own/r.pgm && chmod 0444 "
-         "own/r.pgm'",
+         "mkdir -m 0777 own && " + kAsNobody +
+             " sh -c 'printf mine > own/r.pgm && chmod 0444 "
+             "own/r.pgm'",
          {"--dump", "own/r.pgm"},
          73,
          "zenthrak: --dump: cannot write own/r.pgm: Permission denied\n",
@@ -538,7 +550,8 @@ TEST(E2eFiles, NothingLostNothingReplaced) {
          "run stopped\n"
          "tolvan: cannot write the trace t.jsonl: it reached 307200 bytes, the bound of "
          "--max-output-size; the trace is lost\n",
-         {{"t.jsonl", "file 0644 'old'"}, {"i.script", "file 0644 *"},
+         {{"t.jsonl", "file 0644 'old'"},
+          {"i.script", "file 0644 *"},
           {"d.pgm", "file 0644 245775 bytes"}}},
         {"output_bound_on_standard_output",
          "printf 'idle 100000000\\n' > i.script",

@@ -40,7 +40,8 @@ struct OutputFileTest : testing::Test {
     fs::path dir;
     void SetUp() override {
         dir = fs::path(testing::TempDir()) /
-              ("output_file_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+              ("output_file_" +
+               std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(dir);
         fs::create_directories(dir);
     }
@@ -74,8 +75,7 @@ TEST_F(OutputFileTest, AReplacementKeepsWhatTheFileWas) {
         ASSERT_EQ(now.size(), 1u);
         EXPECT_TRUE(std::regex_match(now[0], std::regex(R"(\.kept\.pgm\.[0-9a-f]{16}\.tmp)")))
             << now[0];
-        EXPECT_EQ(fs::status(dir / now[0]).permissions() & fs::perms::others_all,
-                  fs::perms::none);
+        EXPECT_EQ(fs::status(dir / now[0]).permissions() & fs::perms::others_all, fs::perms::none);
         names.push_back(now[0]);
         ASSERT_TRUE(out.write("new " + std::to_string(round)));
         ASSERT_TRUE(out.commit(why)) << why;

@@ -103,7 +103,8 @@ TEST(TolvanScript, EveryFaultNamesTheFileAndLine) {
         {"lang", "s:3: 'lang' needs en or ja"},
         // A control byte would cut a name short or reach the terminal.
         {"dump a\x01.pgm", "s:3: the file name 'a\\x01.pgm' holds a control byte"},
-        {"snap \x1b]0;x\x07/x.png", "s:3: the file name '\\x1B]0;x\\x07/x.png' holds a control byte"},
+        {"snap \x1b]0;x\x07/x.png",
+         "s:3: the file name '\\x1B]0;x\\x07/x.png' holds a control byte"},
         // A bad word is shown at most 60 bytes long, control bytes escaped.
         {"j\x01\x1b[2J", "s:3: unknown command 'j\\x01\\x1B[2J' (move, exec, cancel, idle, snap, "
                          "dump, lang)"},

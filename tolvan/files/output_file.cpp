@@ -25,9 +25,9 @@
 namespace tolvan {
 namespace {
 
-constexpr int kMaxLinks = 40;         // as the kernel follows them
-constexpr int kBoundReached = -1;     // OutputFile::error_: the output reached its bound
-constexpr int kTemporaryTries = 100;  // random names tried before giving up
+constexpr int kMaxLinks = 40;        // as the kernel follows them
+constexpr int kBoundReached = -1;    // OutputFile::error_: the output reached its bound
+constexpr int kTemporaryTries = 100; // random names tried before giving up
 constexpr int kCapChown = 0, kCapFowner = 3;
 
 bool g_standard_closed[3] = {false, false, false};
@@ -193,8 +193,8 @@ bool protected_link(int folder, const struct stat &link) {
 }
 
 struct Resolved {
-    int folder = -1;     // owned until handed over
-    std::string name;    // the last component
+    int folder = -1;  // owned until handed over
+    std::string name; // the last component
     bool exists = false;
     struct stat st {};
     int descriptor = -1; // the path named an open descriptor
@@ -342,7 +342,8 @@ bool find_in_folder(OutputTarget &target, const Resolved &r, std::string &why) {
     if (r.exists) {
         identify(target, r.st);
         if (S_ISDIR(r.st.st_mode)) return refuse(why, "is a folder");
-        if (S_ISCHR(r.st.st_mode) || S_ISFIFO(r.st.st_mode)) return open_in_place(target, r.st, why);
+        if (S_ISCHR(r.st.st_mode) || S_ISFIFO(r.st.st_mode))
+            return open_in_place(target, r.st, why);
         if (!S_ISREG(r.st.st_mode))
             return refuse(why, "is neither a file, a character device nor a FIFO");
         target.exists = true;

@@ -32,14 +32,14 @@ namespace tolvan {
 // Where an output path leads, found without writing anything.
 struct OutputTarget {
     enum Kind { Descriptor, Device, Fifo, File } kind = File;
-    std::string path;     // as given
-    int descriptor = -1;  // Descriptor: the process's own; Device, Fifo: opened at the check
-    int folder = -1;      // Device, Fifo, File: the folder, open (shared, never closed)
-    std::string name;     // Device, Fifo, File: the name in that folder
-    bool exists = false;  // File: a regular file is there (and will be replaced)
-    dev_t device = 0;     // what is written when it exists, else the folder
+    std::string path;    // as given
+    int descriptor = -1; // Descriptor: the process's own; Device, Fifo: opened at the check
+    int folder = -1;     // Device, Fifo, File: the folder, open (shared, never closed)
+    std::string name;    // Device, Fifo, File: the name in that folder
+    bool exists = false; // File: a regular file is there (and will be replaced)
+    dev_t device = 0;    // what is written when it exists, else the folder
     ino_t inode = 0;
-    bool null_device = false; // /dev/null (or a copy of it), which takes any number
+    bool null_device = false;  // /dev/null (or a copy of it), which takes any number
     bool out_of_reach = false; // refused: Reach::Beneath and the path leads out
     // What tells two outputs apart: "D dev ino" for a thing that exists, "N dev ino name" for
     // a new name in a folder; "" for /dev/null, which clashes with nothing.
@@ -102,7 +102,7 @@ private:
     int folder_ = -1;     // File: where the temporary file and the target are
     std::string temporary_, name_;
     std::string path_;
-    int slot_ = -1;       // the temporary file's place in the list a signal removes
+    int slot_ = -1; // the temporary file's place in the list a signal removes
     uint64_t written_ = 0;
     int error_ = 0; // errno of the first failed write (kBoundReached: the bound)
 };

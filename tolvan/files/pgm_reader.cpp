@@ -44,19 +44,19 @@ bool read_pgm(const std::string &path, int width, int height, std::vector<uint8_
     switch (read_file(path, kMaxPgmHeader + bytes, data, why)) {
     case ReadFault::None: break;
     case ReadFault::Unreadable:
-        error = path + ": cannot read the image: " + why;
+        error = shown(path) + ": cannot read the image: " + why;
         if (status) *status = kExitNoInput;
         return false;
     case ReadFault::TooLarge:
         if (status) *status = kExitBadData;
         // What its header says is wrong comes first (a P6 or 16-bit image of the right size).
-        if (decode_pgm(data, path, width, height, pixels, error))
-            error = path + ": " + why + ", more than a PGM of " + std::to_string(width) +
+        if (decode_pgm(data, shown(path), width, height, pixels, error))
+            error = shown(path) + ": " + why + ", more than a PGM of " + std::to_string(width) +
                     " x " + std::to_string(height) + " can be";
         return false;
     }
     if (status) *status = kExitBadData;
-    return decode_pgm(data, path, width, height, pixels, error);
+    return decode_pgm(data, shown(path), width, height, pixels, error);
 }
 
 bool decode_pgm(const std::string &data, const std::string &path, int width, int height,
@@ -111,7 +111,8 @@ bool load_gray_images(Host &host, std::string &error, int *status) {
     std::vector<uint8_t> pixels;
     for (auto &file : host.options().images.gray_images) {
         if (!images.gray(file.memory)) {
-            error = file.path + ": gray memory " + std::to_string(file.memory) + " is not present";
+            error = shown(file.path) + ": gray memory " + std::to_string(file.memory) +
+                    " is not present";
             if (status) *status = kExitBadUsage;
             return false;
         }

@@ -94,7 +94,8 @@ Apply output_into(std::string OutputFiles::*field, const char *option) {
 std::string output_size(const std::string &value, uint64_t &bytes) {
     static const std::string units = "KMG";
     const size_t unit = value.empty() ? std::string::npos : units.find(value.back());
-    const std::string digits = unit == std::string::npos ? value : value.substr(0, value.size() - 1);
+    const std::string digits =
+        unit == std::string::npos ? value : value.substr(0, value.size() - 1);
     const int shift = unit == std::string::npos ? 0 : 10 * static_cast<int>(unit + 1);
     int64_t n;
     if (!parse_whole_number(digits, 0, INT64_MAX >> shift, n, NumberBase::Decimal))

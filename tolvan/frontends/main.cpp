@@ -30,7 +30,7 @@ namespace {
 using namespace tolvan;
 
 std::string g_program = "zenthrak"; // the name the program was started as
-Host *g_host = nullptr;              // once the run is built
+Host *g_host = nullptr;             // once the run is built
 
 std::string base_name(const char *path) {
     std::string name = path ? path : "";
@@ -69,7 +69,7 @@ void end_with_lost_outputs() {
     const int status = g_host->ending_status();
     const bool by_host = g_host->stopped_by_host();
     if (by_host && status != 0) return; // 80, 81, 82: their message came first
-    const std::string code = by_host     ? "the window close's 0"
+    const std::string code = by_host      ? "the window close's 0"
                              : status < 0 ? "the application's own code"
                                           : "the application's code " + std::to_string(status);
     std::cout.flush();
@@ -82,9 +82,9 @@ void end_with_lost_outputs() {
 // An output that reached its bound stops the run; the output is not committed.
 void stop_at_output_bound(const std::string &path) {
     if (!g_host) return;
-    g_host->stop(kExitOutputTooLarge, "the output " + shown(path) + " reached " +
-                                          std::to_string(output_bound()) +
-                                          " bytes, the bound of --max-output-size; the run stopped");
+    g_host->stop(kExitOutputTooLarge,
+                 "the output " + shown(path) + " reached " + std::to_string(output_bound()) +
+                     " bytes, the bound of --max-output-size; the run stopped");
 }
 
 // A headless run interrupted (Ctrl-C, kill, a hang-up) leaves no temporary file and every
@@ -140,7 +140,7 @@ int start(int argc, char **argv) {
     if (!load_gray_images(*host, error, &status)) return refuse(status, error);
     // Devices and FIFOs are opened here and kept: only once every input is known good.
     std::vector<PlannedOutput> planned = command_outputs(command);
-    for (PlannedOutput &o : script_outputs(steps, command.script)) planned.push_back(o);
+    for (PlannedOutput &o : script_outputs(steps, shown(command.script))) planned.push_back(o);
     if (!check_outputs(planned, error, status, command_inputs(command)))
         return refuse(status, error);
 

@@ -23,5 +23,4 @@ bool parse_whole_number(const std::string &text, int64_t lo, int64_t hi, int64_t
 constexpr size_t kQuotedBytes = 60;
 std::string quoted(std::string_view word);
 
-
 } // namespace tolvan

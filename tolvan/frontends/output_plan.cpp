@@ -5,8 +5,8 @@
 #include <cctype>
 #include <unordered_map>
 
-#include "tolvan/files/output_file.h"
 #include "tolvan/files/file_io.h"
+#include "tolvan/files/output_file.h"
 
 namespace tolvan {
 namespace {
@@ -26,8 +26,8 @@ bool refuse(std::string &error, int &status, int code, const std::string &messag
 
 // What each input is, by the identity an output naming it would have: only regular files
 // (a terminal or a FIFO may be read and written by one run).
-std::unordered_map<std::string, const RunInput *> input_identities(
-    const std::vector<RunInput> &inputs) {
+std::unordered_map<std::string, const RunInput *>
+input_identities(const std::vector<RunInput> &inputs) {
     std::unordered_map<std::string, const RunInput *> known;
     for (const RunInput &in : inputs) {
         struct stat st;

@@ -11,8 +11,8 @@ namespace tolvan {
 
 struct PlannedOutput {
     std::string path;
-    std::string asked_by;    // "--dump", "demo.script:12"
-    bool screenshot = false; // PNG bytes: a regular file's name must end in .png
+    std::string asked_by;     // "--dump", "demo.script:12"
+    bool screenshot = false;  // PNG bytes: a regular file's name must end in .png
     bool from_script = false; // a script's name: only beneath the working folder
 };
 

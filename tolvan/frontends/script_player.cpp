@@ -17,8 +17,7 @@ constexpr int64_t kMaxIdle = 1'000'000'000;
 // would cut the name short or garble it on the way to the file system and the terminal.
 std::string bad_file_name(const std::string &name) {
     for (unsigned char c : name)
-        if (c < 0x20 || c == 0x7F)
-            return "the file name " + quoted(name) + " holds a control byte";
+        if (c < 0x20 || c == 0x7F) return "the file name " + quoted(name) + " holds a control byte";
     return {};
 }
 
@@ -113,11 +112,15 @@ bool load_script(const std::string &path, std::vector<ScriptStep> &steps, std::s
     const ReadFault fault = read_file(path, kMaxScriptBytes, text, why);
     if (status) *status = fault == ReadFault::Unreadable ? kExitNoInput : kExitBadData;
     switch (fault) {
-    case ReadFault::Unreadable: error = path + ": cannot read the script: " + why; return false;
-    case ReadFault::TooLarge: error = path + ": " + why + ", too long for a script"; return false;
+    case ReadFault::Unreadable:
+        error = shown(path) + ": cannot read the script: " + why;
+        return false;
+    case ReadFault::TooLarge:
+        error = shown(path) + ": " + why + ", too long for a script";
+        return false;
     case ReadFault::None: break;
     }
-    return parse_script(text, path, steps, error);
+    return parse_script(text, shown(path), steps, error);
 }
 
 std::vector<PlannedOutput> script_outputs(const std::vector<ScriptStep> &steps,
