@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <initializer_list>
 #include <iostream>
 #include <memory>
 
@@ -87,8 +88,8 @@ void stop_at_output_bound(const std::string &path) {
                      " bytes, the bound of --max-output-size; the run stopped");
 }
 
-// A headless run interrupted (Ctrl-C, kill, a hang-up) leaves no temporary file and every
-// old output as it was, then ends by the same signal.
+// A headless run interrupted (Ctrl-C, kill, a hang-up; a window hung up) leaves no temporary
+// file and every old output as it was, then ends by the same signal.
 void end_by_signal(int signal) {
     remove_temporary_files();
     std::raise(signal); // the handler was reset: the default action, once this returns
@@ -96,12 +97,12 @@ void end_by_signal(int signal) {
 
 // A signal the run was started with ignored (SIGINT for a job a shell put in the background)
 // stays ignored.
-void remove_temporaries_on_signals() {
+void remove_temporaries_on(std::initializer_list<int> signals) {
     struct sigaction action {};
     action.sa_handler = end_by_signal;
     action.sa_flags = SA_RESETHAND;
     sigemptyset(&action.sa_mask);
-    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    for (int signal : signals) {
         struct sigaction before {};
         if (sigaction(signal, nullptr, &before) == 0 && before.sa_handler == SIG_IGN) continue;
         sigaction(signal, &action, nullptr);
@@ -128,8 +129,12 @@ int start(int argc, char **argv) {
     }
 
     set_output_bound(command.max_output_size, stop_at_output_bound);
-    // In the window these signals close it as the operator would (outputs written).
-    if (!command.script.empty()) remove_temporaries_on_signals();
+    // In the window SIGINT and SIGTERM close it as the operator would (outputs written: SDL
+    // takes them, where no handler is set); a hang-up ends it as a headless run.
+    if (!command.script.empty())
+        remove_temporaries_on({SIGINT, SIGTERM, SIGHUP});
+    else
+        remove_temporaries_on({SIGHUP});
 
     // Every input read and every output checked before anything is opened for writing.
     int status = 0;
