@@ -553,6 +553,16 @@ TEST(E2eFiles, NothingLostNothingReplaced) {
          {{"t.jsonl", "file 0644 'old'"},
           {"i.script", "file 0644 *"},
           {"d.pgm", "file 0644 245775 bytes"}}},
+        // Reached by a dump written as the run ends: the status is the bound's all the same.
+        {"output_bound_at_the_end",
+         "printf old > d.pgm",
+         {"--dump", "d.pgm", "--trace", "t.jsonl", "--max-output-size", "100K"},
+         82,
+         "zenthrak: the output d.pgm reached 102400 bytes, the bound of --max-output-size\n"
+         "tolvan: cannot write the dump d.pgm: it reached 102400 bytes, the bound of "
+         "--max-output-size; the dump is lost\n"
+         "zenthrak: exit status 82 in place of the application's code 0: lost the dump d.pgm\n",
+         {{"d.pgm", "file 0644 'old'"}, {"t.jsonl", "file 0644 *"}}},
         {"output_bound_on_standard_output",
          "printf 'idle 100000000\\n' > i.script",
          {"--script", "i.script", "--trace", "/dev/stdout", "--max-output-size", "1K"},

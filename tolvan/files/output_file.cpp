@@ -506,13 +506,17 @@ std::string lost_outputs() { return g_lost; }
 
 OutputFile::~OutputFile() { discard(); }
 
-void OutputFile::discard() {
-    if (fd_ >= 0 && own_fd_) ::close(fd_);
-    fd_ = -1;
+void OutputFile::remove_temporary() {
     if (!temporary_.empty()) unlinkat(folder_, temporary_.c_str(), 0);
     forget_temporary(slot_);
     slot_ = -1;
     temporary_.clear();
+}
+
+void OutputFile::discard() {
+    if (fd_ >= 0 && own_fd_) ::close(fd_);
+    fd_ = -1;
+    remove_temporary();
 }
 
 bool OutputFile::open(const std::string &path, std::string &why) {
@@ -579,6 +583,8 @@ bool OutputFile::write(std::string_view bytes) {
     if (fd_ < 0 || error_) return false;
     if (g_bound && bytes.size() > g_bound - written_) {
         error_ = kBoundReached;
+        // Gone before anyone is told: what is told may end the process (a run stopped).
+        remove_temporary();
         if (g_bound_reached && !g_bound_told) {
             g_bound_told = true;
             g_bound_reached(path_);

@@ -71,7 +71,8 @@ void close_output_plan();
 void open_closed_standard_descriptors();
 
 // The most bytes any output may take (0: no bound; 1 GiB unless set) and what happens when
-// one reaches it (the path as given), once, before the write fails.
+// one reaches it (the path as given), once: the write fails, its temporary file already gone,
+// and `reached` may end the process.
 constexpr uint64_t kDefaultOutputBound = uint64_t{1} << 30;
 void set_output_bound(uint64_t bytes, std::function<void(const std::string &path)> reached);
 uint64_t output_bound();
@@ -97,6 +98,7 @@ public:
 
 private:
     void discard();
+    void remove_temporary();
     int fd_ = -1;
     bool own_fd_ = false; // not a descriptor the process had open before
     int folder_ = -1;     // File: where the temporary file and the target are

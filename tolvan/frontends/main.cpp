@@ -62,30 +62,41 @@ int refuse(int status, const std::string &message) {
     std::_Exit(kExitSoftware);
 }
 
+bool g_bound_reached = false; // an output reached --max-output-size
+
 // Runs last as the process exits: an output lost during the run turns the module's code (or
-// a window close's 0) into kExitOutputLost; the host's own statuses stand.
+// a window close's 0) into kExitOutputLost, or kExitOutputTooLarge when one reached its
+// bound; the host's own statuses stand.
 void end_with_lost_outputs() {
     const std::string lost = lost_outputs();
     if (lost.empty() || !g_host) return;
     const int status = g_host->ending_status();
     const bool by_host = g_host->stopped_by_host();
     if (by_host && status != 0) return; // 80, 81, 82: their message came first
+    const int ending = g_bound_reached ? kExitOutputTooLarge : kExitOutputLost;
     const std::string code = by_host      ? "the window close's 0"
                              : status < 0 ? "the application's own code"
                                           : "the application's code " + std::to_string(status);
     std::cout.flush();
     std::fprintf(stderr, "%s: exit status %d in place of %s: lost %s\n", g_program.c_str(),
-                 kExitOutputLost, code.c_str(), lost.c_str());
+                 ending, code.c_str(), lost.c_str());
     std::fflush(nullptr);
-    std::_Exit(kExitOutputLost);
+    std::_Exit(ending);
 }
 
-// An output that reached its bound stops the run; the output is not committed.
+// An output that reached its bound stops the run (the output is not committed); once the run
+// is ending, its last outputs being written, the exit handler gives the status.
 void stop_at_output_bound(const std::string &path) {
     if (!g_host) return;
-    g_host->stop(kExitOutputTooLarge,
-                 "the output " + shown(path) + " reached " + std::to_string(output_bound()) +
-                     " bytes, the bound of --max-output-size; the run stopped");
+    g_bound_reached = true;
+    const std::string message = "the output " + shown(path) + " reached " +
+                                std::to_string(output_bound()) +
+                                " bytes, the bound of --max-output-size";
+    if (g_host->ending_status() >= 0) {
+        std::cerr << g_program << ": " << message << "\n";
+        return;
+    }
+    g_host->stop(kExitOutputTooLarge, message + "; the run stopped");
 }
 
 // A headless run interrupted (Ctrl-C, kill, a hang-up; a window hung up) leaves no temporary
