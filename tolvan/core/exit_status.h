@@ -26,7 +26,7 @@ struct ExitStatusMeaning {
 
 // What each of the host's statuses means, in the order --help lists them.
 inline constexpr ExitStatusMeaning kHostExitStatuses[] = {
-    {kExitBadUsage, "bad usage: an unknown option or value, two outputs naming one file"},
+    {kExitBadUsage, "bad usage: an unknown option or value, outputs naming one file or an input"},
     {kExitBadData, "bad input data: a bad script line or image, an input too large"},
     {kExitNoInput, "an input file (a script, an image) that cannot be read"},
     {kExitSoftware, "an internal error of the host (reported in one line)"},
