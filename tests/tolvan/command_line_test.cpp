@@ -76,6 +76,12 @@ TEST(TolvanCli, BadUsageIsNamed) {
         {{"--legacy-host=1"}, "--legacy-host takes no value"},
         {{"--window", "--script", "a"}, "--window and --script cannot be used together"},
         {{"--lang", "e\x1b[2Jn\n"}, "--lang must be en or ja, not 'e\\x1B[2Jn\\n'"},
+        // Bytes that are no valid UTF-8 are escaped; a Japanese word stays readable.
+        {{"--lang", "\xe6\x97"}, "--lang must be en or ja, not '\\xE6\\x97'"},
+        {{"--lang", "\xc0\xaf\xed\xa0\x80"},
+         "--lang must be en or ja, not '\\xC0\\xAF\\xED\\xA0\\x80'"},
+        {{"--lang", "\xe6\x97\xa5\xe6\x9c\xac"},
+         "--lang must be en or ja, not '\xe6\x97\xa5\xe6\x9c\xac'"},
         {{"--" + std::string(70, 'o')}, "unknown option '--" + std::string(58, 'o') + "'..."},
     };
     for (const auto &[args, message] : cases) {
