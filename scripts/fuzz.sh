@@ -5,9 +5,9 @@
 # default: the three together stay under three minutes).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-seconds=${FUZZ_SECONDS:-50}
+seconds=${FUZZ_SECONDS:-34}
 jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}
-targets=(printbuf:512 script:4096 pgm:1024) # name:longest input
+targets=(printbuf:512 script:4096 pgm:1024 outputs:1024) # name:longest input
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j "$jobs" --target "${targets[@]/%:*/_fuzz}"
 for entry in "${targets[@]}"; do

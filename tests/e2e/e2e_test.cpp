@@ -173,8 +173,9 @@ TEST(E2eEnding, RefusedRunsExitWithTheirStatusAndWriteNothing) {
          "bad_number.script:2: 'exec' needs X and Y as whole numbers, not '40 ten'"},
         {"bad_output",
          {"--script", script("bad_output.script")},
-         73,
-         "bad_output.script:2: cannot write /nonexistent-folder/x.png: No such file or directory"},
+         65,
+         "bad_output.script:2: cannot write /nonexistent-folder/x.png: is an absolute name; a "
+         "script's names stay beneath the working folder"},
         {"missing_script",
          {"--script", "nowhere.script"},
          66,

@@ -102,6 +102,10 @@ TEST(TolvanScript, EveryFaultNamesTheFileAndLine) {
         {"dump a.pgm b.pgm", "s:3: 'dump' needs one file name"},
         {"lang fr", "s:3: 'lang' needs en or ja"},
         {"lang", "s:3: 'lang' needs en or ja"},
+        // A control byte would cut a name short or reach the terminal.
+        {"dump a\x01.pgm", "s:3: the file name 'a\\x01.pgm' holds a control byte"},
+        {"snap \x1b]0;x\x07/x.png",
+         "s:3: the file name '\\x1B]0;x\\x07/x.png' holds a control byte"},
         // A bad word is shown at most 60 bytes long, control bytes escaped.
         {"j\x01\x1b[2J", "s:3: unknown command 'j\\x01\\x1B[2J' (move, exec, cancel, idle, snap, "
                          "dump, lang)"},
@@ -135,9 +139,25 @@ TEST(TolvanScript, FilesThatCannotBeReadOrWritten) {
     EXPECT_EQ(error, "/dev/zero: is larger than 8388608 bytes, too long for a script");
     EXPECT_EQ(status, tolvan::kExitBadData);
 
-    ASSERT_TRUE(tolvan::parse_script("move 1 1\n\nsnap /nonexistent/a.png\n", "s", steps, error));
-    EXPECT_FALSE(tolvan::check_outputs(tolvan::script_outputs(steps, "s"), error, status));
-    EXPECT_EQ(error, "s:3: cannot write /nonexistent/a.png: No such file or directory");
+    // A script's names stay beneath the working folder (65); what cannot be written there is
+    // refused with its reason (73).
+    const std::pair<std::string, std::pair<int, std::string>> outputs[] = {
+        {"nonexistent/a.png", {tolvan::kExitCannotCreate, "No such file or directory"}},
+        {"/nonexistent/a.png",
+         {tolvan::kExitBadData, "is an absolute name; a script's names stay beneath the working "
+                                "folder"}},
+        {"../a.png", {tolvan::kExitBadData, "leads out of the working folder (..)"}},
+        {"./a/../../a.png", {tolvan::kExitCannotCreate, "No such file or directory"}},
+        {"./../a.png", {tolvan::kExitBadData, "leads out of the working folder (..)"}},
+    };
+    for (const auto &[name, want] : outputs) {
+        SCOPED_TRACE(name);
+        std::vector<ScriptStep> snap;
+        ASSERT_TRUE(tolvan::parse_script("move 1 1\n\nsnap " + name + "\n", "s", snap, error));
+        EXPECT_FALSE(tolvan::check_outputs(tolvan::script_outputs(snap, "s"), error, status));
+        EXPECT_EQ(error, "s:3: cannot write " + name + ": " + want.second);
+        EXPECT_EQ(status, want.first);
+    }
 }
 
 // Plays a script through user service 1006 on a test host, as the module would.

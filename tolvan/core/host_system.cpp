@@ -110,6 +110,7 @@ int32_t Host::init_system(int32_t value) {
 void Host::finish_system(int32_t exit_code) {
     record_entry("finish", "DLL_FinishSystem", {TraceValue::of(exit_code)}, 0);
     finished_ = true;
+    module_exit_code_ = exit_code;
     update_plain_until();
     if (source_) source_->finish(*this);
     write_leak_report();

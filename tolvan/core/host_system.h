@@ -67,9 +67,10 @@ public:
 
 // Why the host ended a run that the module had not ended.
 enum class StopReason {
-    ran_out,  // the pointer's source had no report left while the module waited for one
-    watchdog, // the module called again after Options::max_calls service calls
-    closed,   // the front end ended the run (the operator closed the window)
+    ran_out,      // the pointer's source had no report left while the module waited for one
+    watchdog,     // the module called again after Options::max_calls service calls
+    closed,       // the front end ended the run (the operator closed the window)
+    output_bound, // the front end ended the run: an output reached its bound
 };
 
 struct RunStop {
@@ -195,6 +196,8 @@ public:
     [[noreturn]] void stop(const RunStop &stop);
     // A problem the module caused, not fatal, to the front end's problem sink.
     void report(const std::string &problem);
+    // The module's code at its finish (its exit follows); -1 before it.
+    int module_exit_code() const { return module_exit_code_; }
 
     // A name for an address argument in the trace: a host block, the shared area, ...
     std::string describe_address(HostWord word) const;
@@ -256,6 +259,7 @@ private:
     uint64_t reports_ = 0;
     uint64_t calls_at_report_ = 0; // service calls when the last report was taken
     bool initialized_ = false, started_ = false, finished_ = false;
+    int module_exit_code_ = -1;
     ClibFunction clib_[9] = {}, clib_second_[9] = {};
     CallObserver observer_;
     RunEnd run_end_;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 namespace tolvan {
@@ -44,9 +45,63 @@ ReadFault read_file(const std::string &path, size_t limit, std::string &contents
     }
     ::close(fd);
     if (contents.size() <= limit) return ReadFault::None;
-    contents.clear();
     why = "is larger than " + std::to_string(limit) + " bytes";
     return ReadFault::TooLarge;
+}
+
+namespace {
+
+// The length of the valid UTF-8 character at the start of `s` (a control character, an
+// invalid or cut sequence: 0).
+size_t utf8_length(std::string_view s) {
+    const auto c = static_cast<unsigned char>(s[0]);
+    if (c < 0x20 || c == 0x7F) return 0;
+    if (c < 0x80) return 1;
+    const size_t n = c >= 0xF0 && c <= 0xF4 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 && c < 0xE0 ? 2 : 0;
+    if (n == 0 || s.size() < n) return 0;
+    for (size_t i = 1; i < n; ++i)
+        if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) return 0;
+    const auto c1 = static_cast<unsigned char>(s[1]);
+    if ((c == 0xE0 && c1 < 0xA0) || (c == 0xED && c1 >= 0xA0) || (c == 0xF0 && c1 < 0x90) ||
+        (c == 0xF4 && c1 >= 0x90))
+        return 0; // overlong, a surrogate, beyond U+10FFFF
+    return n;
+}
+
+} // namespace
+
+std::string escaped_text(std::string_view text, bool &changed) {
+    std::string out;
+    changed = false;
+    while (!text.empty()) {
+        const size_t n = utf8_length(text);
+        if (n > 0) {
+            out.append(text.substr(0, n));
+            text.remove_prefix(n);
+            continue;
+        }
+        changed = true;
+        const auto c = static_cast<unsigned char>(text[0]);
+        text.remove_prefix(1);
+        if (c == '\n')
+            out += "\\n";
+        else if (c == '\r')
+            out += "\\r";
+        else if (c == '\t')
+            out += "\\t";
+        else {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02X", c);
+            out += hex;
+        }
+    }
+    return out;
+}
+
+std::string shown(std::string_view path) {
+    bool changed;
+    std::string text = escaped_text(path, changed);
+    return changed ? "'" + text + "'" : text;
 }
 
 } // namespace tolvan

@@ -8,6 +8,7 @@
 #pragma GCC diagnostic pop
 
 #include "tolvan/core/host_system.h"
+#include "tolvan/files/file_io.h"
 #include "tolvan/files/frame_rgb.h"
 #include "tolvan/files/output_file.h"
 
@@ -28,8 +29,8 @@ bool save(Host &host, const std::string &path, const char *what,
         why = "it could not be encoded";
     else if (write_output(path, bytes, why))
         return true;
-    host.report(std::string("cannot write the ") + what + " " + path + ": " + why + "; the " +
-                what + " is lost");
+    host.report(std::string("cannot write the ") + what + " " + shown(path) + ": " + why +
+                "; the " + what + " is lost");
     return false;
 }
 

@@ -44,17 +44,19 @@ bool read_pgm(const std::string &path, int width, int height, std::vector<uint8_
     switch (read_file(path, kMaxPgmHeader + bytes, data, why)) {
     case ReadFault::None: break;
     case ReadFault::Unreadable:
-        error = path + ": cannot read the image: " + why;
+        error = shown(path) + ": cannot read the image: " + why;
         if (unreadable) *unreadable = true;
         return false;
     case ReadFault::TooLarge:
-        error = path + ": " + why + ", more than a PGM of " + std::to_string(width) + " x " +
-                std::to_string(height) + " can be";
         if (unreadable) *unreadable = false;
+        // What its header says is wrong comes first (a P6 or 16-bit image of the right size).
+        if (decode_pgm(data, shown(path), width, height, pixels, error))
+            error = shown(path) + ": " + why + ", more than a PGM of " + std::to_string(width) +
+                    " x " + std::to_string(height) + " can be";
         return false;
     }
     if (unreadable) *unreadable = false;
-    return decode_pgm(data, path, width, height, pixels, error);
+    return decode_pgm(data, shown(path), width, height, pixels, error);
 }
 
 bool decode_pgm(const std::string &data, const std::string &path, int width, int height,

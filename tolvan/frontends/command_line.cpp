@@ -72,19 +72,39 @@ std::string gray_image(const std::string &value, std::vector<GrayImageFile> &fil
     return {};
 }
 
-// An option that stores its value (a file name) as it is.
-Apply text_into(std::string Command::*field) {
-    return [field](Command &c, const std::string &v) {
+std::string no_file_name(const char *option) {
+    return std::string(option) + " needs a file name, not ''";
+}
+
+// An option that stores its value (a file name, never empty) as it is.
+Apply text_into(std::string Command::*field, const char *option) {
+    return [field, option](Command &c, const std::string &v) {
         c.*field = v;
-        return std::string();
+        return v.empty() ? no_file_name(option) : std::string();
     };
 }
 
-Apply output_into(std::string OutputFiles::*field) {
-    return [field](Command &c, const std::string &v) {
+Apply output_into(std::string OutputFiles::*field, const char *option) {
+    return [field, option](Command &c, const std::string &v) {
         c.outputs.*field = v;
-        return std::string();
+        return v.empty() ? no_file_name(option) : std::string();
     };
+}
+
+// "N", "NK", "NM", "NG" (powers of 1024): the bound of every output; 0 for none.
+std::string output_size(const std::string &value, uint64_t &bytes) {
+    static const std::string units = "KMG";
+    const size_t unit = value.empty() ? std::string::npos : units.find(value.back());
+    const std::string digits =
+        unit == std::string::npos ? value : value.substr(0, value.size() - 1);
+    const int shift = unit == std::string::npos ? 0 : 10 * static_cast<int>(unit + 1);
+    int64_t n;
+    if (!parse_whole_number(digits, 0, INT64_MAX >> shift, n, NumberBase::Decimal))
+        return "--max-output-size must be a whole number of bytes, K, M or G (powers of 1024), "
+               "0 for no bound, not " +
+               quoted(value);
+    bytes = static_cast<uint64_t>(n) << shift;
+    return {};
 }
 
 Apply flag_into(bool Command::*field) {
@@ -104,7 +124,7 @@ Apply host_flag_into(bool Options::*field) {
 const std::vector<Option> &options() {
     static const std::vector<Option> table = {
         {"--script", "FILE", "play a script of pointer reports headless (tolvan/README.md)",
-         text_into(&Command::script), "How it runs"},
+         text_into(&Command::script, "--script"), "How it runs"},
         {"--window", nullptr, "open the window (the default when there is a display)",
          flag_into(&Command::window)},
         {"--scale", "N", "the window's pixels per device pixel, 1 to 8 (default 2)",
@@ -115,14 +135,14 @@ const std::vector<Option> &options() {
              return e;
          }},
         {"--record", "FILE", "write what is done in the window as a script to play again",
-         text_into(&Command::record)},
+         text_into(&Command::record, "--record")},
         {"--screenshot", "FILE.png", "what the operator sees when the run ends, as PNG",
-         output_into(&OutputFiles::screenshot),
+         output_into(&OutputFiles::screenshot, "--screenshot"),
          "What the run leaves (a descriptor, device or FIFO is written in place)"},
         {"--dump", "FILE.pgm", "the raw frame when the run ends, as binary PGM (P5)",
-         output_into(&OutputFiles::dump)},
+         output_into(&OutputFiles::dump, "--dump")},
         {"--trace", "FILE.jsonl", "every entry and service call, one JSON object a line",
-         output_into(&OutputFiles::trace)},
+         output_into(&OutputFiles::trace, "--trace")},
         {"--lang", "en|ja", "the host's language at start (default en)",
          [](Command &c, const std::string &v) {
              if (v != "en" && v != "ja") return "--lang must be en or ja, not " + quoted(v);
@@ -157,11 +177,13 @@ const std::vector<Option> &options() {
          [](Command &c, const std::string &v) {
              bool after = !v.empty() && v.back() == '+';
              int64_t n;
-             auto e = number_into(after ? v.substr(0, v.size() - 1) : v, 1, INT64_MAX, n,
-                                  "--fail-alloc");
+             if (!parse_whole_number(after ? v.substr(0, v.size() - 1) : v, 1, INT64_MAX, n,
+                                     NumberBase::DecimalOrHex))
+                 return "--fail-alloc must be a whole number from 1 to " +
+                        std::to_string(INT64_MAX) + ", or one followed by +, not " + quoted(v);
              c.host.fail_alloc = static_cast<uint64_t>(n);
              c.host.fail_alloc_after = after;
-             return e;
+             return std::string();
          }},
         {"--max-calls", "N", "the watchdog: stop the run after N service calls",
          [](Command &c, const std::string &v) {
@@ -170,6 +192,9 @@ const std::vector<Option> &options() {
              c.host.max_calls = static_cast<uint64_t>(n);
              return e;
          }},
+        {"--max-output-size", "N[K|M|G]",
+         "stop the run when an output reaches N bytes (default 1G; 0: no bound)",
+         [](Command &c, const std::string &v) { return output_size(v, c.max_output_size); }},
         {"--gray-memories", "LIST", "the gray memories present: 0,3,7 or none (default 0)",
          [](Command &c, const std::string &v) {
              return memory_list(v, "--gray-memories", c.host.images.gray);
@@ -263,6 +288,8 @@ std::string help_text(const std::string &program, const std::string &application
             "its codes within 0 to 63 is always told apart from them:\n";
     for (const ExitStatusMeaning &s : kHostExitStatuses)
         text += "  " + std::to_string(s.status) + "  " + s.meaning + "\n";
+    text += "An output lost once the run is under way ends the process with 74 in place of\n"
+            "the application's code (or a window close's 0); 80, 81 and 82 stand.\n";
     return text;
 }
 

@@ -1,10 +1,12 @@
 // The command line of zenthrak: the host's options and the front end to run.
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "tolvan/core/host_system.h"
 #include "tolvan/frontends/gray_images.h"
+#include "tolvan/files/output_file.h"
 
 namespace tolvan {
 
@@ -21,6 +23,7 @@ struct Command {
     bool window = false;                // --window
     int scale = 2;                      // --scale N (window)
     std::string record;                 // --record FILE (window)
+    uint64_t max_output_size = kDefaultOutputBound; // --max-output-size N (0: no bound)
     bool help = false, version = false; // --help or -h, --version
 };
 

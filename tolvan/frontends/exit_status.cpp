@@ -6,6 +6,7 @@ int exit_status_of(const RunStop &stop) {
     switch (stop.reason) {
     case StopReason::ran_out: return kExitRanOut;
     case StopReason::watchdog: return kExitWatchdog;
+    case StopReason::output_bound: return kExitOutputTooLarge;
     case StopReason::closed: break;
     }
     return 0;
@@ -19,6 +20,7 @@ std::string stop_message(const RunStop &stop) {
                " while the module waits for the pointer";
     case StopReason::watchdog:
         return "the watchdog stopped the run after " + counted(stop.count, "service call");
+    case StopReason::output_bound: // its message names the output, before the stop
     case StopReason::closed: break;
     }
     return {};

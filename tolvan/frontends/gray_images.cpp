@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "tolvan/files/file_io.h"
 #include "tolvan/files/pgm_reader.h"
 #include "tolvan/frontends/exit_status.h"
 
@@ -19,7 +20,8 @@ bool load_gray_images(Host &host, const std::vector<GrayImageFile> &files, std::
     std::vector<uint8_t> pixels;
     for (const auto &file : files) {
         if (!images.gray(file.memory)) {
-            error = file.path + ": gray memory " + std::to_string(file.memory) + " is not present";
+            error = shown(file.path) + ": gray memory " + std::to_string(file.memory) +
+                    " is not present";
             if (status) *status = kExitBadUsage;
             return false;
         }

@@ -5,8 +5,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <initializer_list>
 #include <iostream>
 #include <memory>
+#include <optional>
 
 #include "tolvan/core/host_system.h"
 #include "tolvan/frontends/command_line.h"
@@ -15,6 +17,9 @@
 #include "tolvan/frontends/run_outputs.h"
 #include "tolvan/frontends/script_player.h"
 #include "tolvan/frontends/window_source.h"
+#include "tolvan/files/file_io.h"
+#include "tolvan/files/output_file.h"
+#include "tolvan/files/pgm_reader.h"
 #include "tolvan/services/services.h"
 #include "zenthrak/version.h"
 
@@ -28,6 +33,7 @@ namespace {
 using namespace tolvan;
 
 std::string g_program = "zenthrak"; // the name the program was started as
+Host *g_host = nullptr;             // once the run is built
 
 std::string base_name(const char *path) {
     std::string name = path ? path : "";
@@ -50,7 +56,10 @@ void print_problem(const std::string &problem) { std::cerr << "tolvan: " << prob
 
 // A run the host stopped: the command line's message first (before the run's end writes its
 // files), then its status.
+std::optional<RunStop> g_stop; // once the host has stopped the run
+
 void tell_stop(const RunStop &stop) {
+    g_stop = stop;
     const std::string message = stop_message(stop);
     if (!message.empty()) std::cerr << g_program << ": " << message << "\n";
 }
@@ -72,6 +81,64 @@ void tell_stop(const RunStop &stop) {
     std::_Exit(kExitSoftware);
 }
 
+bool g_bound_reached = false; // an output reached --max-output-size
+
+// Runs last as the process exits: an output lost during the run turns the module's code (or
+// a window close's 0) into kExitOutputLost, or kExitOutputTooLarge when one reached its
+// bound; the host's own statuses stand.
+void end_with_lost_outputs() {
+    const std::string lost = lost_outputs();
+    if (lost.empty() || !g_host) return;
+    if (g_stop && exit_status_of(*g_stop) != 0) return; // 80, 81, 82: their message came first
+    const int status = g_host->module_exit_code();
+    const int ending = g_bound_reached ? kExitOutputTooLarge : kExitOutputLost;
+    const std::string code = g_stop       ? "the window close's 0"
+                             : status < 0 ? "the application's own code"
+                                          : "the application's code " + std::to_string(status);
+    std::cout.flush();
+    std::fprintf(stderr, "%s: exit status %d in place of %s: lost %s\n", g_program.c_str(),
+                 ending, code.c_str(), lost.c_str());
+    std::fflush(nullptr);
+    std::_Exit(ending);
+}
+
+// An output that reached its bound stops the run (the output is not committed); once the run
+// is ending, its last outputs being written, the exit handler gives the status.
+void stop_at_output_bound(const std::string &path) {
+    if (!g_host) return;
+    g_bound_reached = true;
+    const std::string message = "the output " + shown(path) + " reached " +
+                                std::to_string(output_bound()) +
+                                " bytes, the bound of --max-output-size";
+    if (g_stop || g_host->module_exit_code() >= 0) {
+        std::cerr << g_program << ": " << message << "\n";
+        return;
+    }
+    std::cerr << g_program << ": " << message << "; the run stopped\n";
+    g_host->stop({StopReason::output_bound});
+}
+
+// A headless run interrupted (Ctrl-C, kill, a hang-up; a window hung up) leaves no temporary
+// file and every old output as it was, then ends by the same signal.
+void end_by_signal(int signal) {
+    remove_temporary_files();
+    std::raise(signal); // the handler was reset: the default action, once this returns
+}
+
+// A signal the run was started with ignored (SIGINT for a job a shell put in the background)
+// stays ignored.
+void remove_temporaries_on(std::initializer_list<int> signals) {
+    struct sigaction action {};
+    action.sa_handler = end_by_signal;
+    action.sa_flags = SA_RESETHAND;
+    sigemptyset(&action.sa_mask);
+    for (int signal : signals) {
+        struct sigaction before {};
+        if (sigaction(signal, nullptr, &before) == 0 && before.sa_handler == SIG_IGN) continue;
+        sigaction(signal, &action, nullptr);
+    }
+}
+
 // Everything up to the module's start; returns the status of a run that ends before it.
 int start(int argc, char **argv) {
     Command command;
@@ -90,19 +157,29 @@ int start(int argc, char **argv) {
         return 0;
     }
 
+    set_output_bound(command.max_output_size, stop_at_output_bound);
+    // In the window SIGINT and SIGTERM close it as the operator would (outputs written: SDL
+    // takes them, where no handler is set); a hang-up ends it as a headless run.
+    if (!command.script.empty())
+        remove_temporaries_on({SIGINT, SIGTERM, SIGHUP});
+    else
+        remove_temporaries_on({SIGHUP});
+
     // Every input read and every output checked before anything is opened for writing.
     int status = 0;
     std::vector<ScriptStep> steps;
     if (!command.script.empty() && !load_script(command.script, steps, error, &status))
         return refuse(status, error);
-    std::vector<PlannedOutput> planned = command_outputs(command);
-    for (PlannedOutput &o : script_outputs(steps, command.script)) planned.push_back(o);
-    if (!check_outputs(planned, error, status)) return refuse(status, error);
     make_present(command.host.images, command.gray_images);
     auto host = std::make_unique<Host>(command.host, host_services());
     host->set_problem_sink(print_problem);
     host->set_stop_handler({tell_stop, end_stopped_run});
     if (!load_gray_images(*host, command.gray_images, error, &status)) return refuse(status, error);
+    // Devices and FIFOs are opened here and kept: only once every input is known good.
+    std::vector<PlannedOutput> planned = command_outputs(command);
+    for (PlannedOutput &o : script_outputs(steps, shown(command.script))) planned.push_back(o);
+    if (!check_outputs(planned, error, status, command_inputs(command)))
+        return refuse(status, error);
 
     std::unique_ptr<PointerSource> source;
     if (!command.script.empty()) {
@@ -116,6 +193,9 @@ int start(int argc, char **argv) {
     outputs->attach(*host);
     host->set_source(source.get());
     install_host(host.get());
+    g_host = host.get();
+    // Registered before the module starts, so that it runs after anything the module adds.
+    std::atexit(end_with_lost_outputs);
     // The module ends the run with exit: what the run uses lives as long as the process.
     source.release();
     outputs.release();
@@ -127,10 +207,13 @@ int start(int argc, char **argv) {
 } // namespace
 
 int main(int argc, char **argv) {
+    // Before anything is opened, so that no file takes the number of a closed standard one.
+    open_closed_standard_descriptors();
     g_program = base_name(argc > 0 ? argv[0] : nullptr);
-    // A reader that goes away (a FIFO, a pipe on standard output) is a failed write to
-    // report, not a signal that ends the run.
+    // A reader that goes away (a FIFO, a pipe on standard output) and a file grown beyond
+    // `ulimit -f` are failed writes to report, not signals that end the run.
     std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGXFSZ, SIG_IGN);
     std::set_terminate(report_uncaught);
     try {
         return start(argc, argv);

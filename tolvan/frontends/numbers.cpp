@@ -1,5 +1,7 @@
 #include "tolvan/frontends/numbers.h"
 
+#include "tolvan/files/file_io.h"
+
 #include <charconv>
 #include <cstdio>
 
@@ -24,23 +26,8 @@ std::string quoted(std::string_view word) {
     if (shown.size() < word.size())
         while (!shown.empty() && (static_cast<unsigned char>(word[shown.size()]) & 0xC0) == 0x80)
             shown.remove_suffix(1);
-    std::string out = "'";
-    for (unsigned char c : shown) {
-        if (c == '\n')
-            out += "\\n";
-        else if (c == '\r')
-            out += "\\r";
-        else if (c == '\t')
-            out += "\\t";
-        else if (c < 0x20 || c == 0x7F) {
-            char hex[8];
-            std::snprintf(hex, sizeof hex, "\\x%02X", c);
-            out += hex;
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    return out + (shown.size() < word.size() ? "'..." : "'");
+    bool changed;
+    return "'" + escaped_text(shown, changed) + (shown.size() < word.size() ? "'..." : "'");
 }
 
 } // namespace tolvan

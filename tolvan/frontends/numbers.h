@@ -18,7 +18,8 @@ bool parse_whole_number(const std::string &text, int64_t lo, int64_t hi, int64_t
                         NumberBase base);
 
 // A word in single quotes for a message: at most kQuotedBytes of it (then "..."), control
-// bytes escaped (\n, \r, \t, \xHH), so that a bad input cannot flood or garble the terminal.
+// bytes and bytes that are no valid UTF-8 escaped (\n, \r, \t, \xHH), so that a bad input
+// cannot flood or garble the terminal (a Japanese word stays readable).
 constexpr size_t kQuotedBytes = 60;
 std::string quoted(std::string_view word);
 

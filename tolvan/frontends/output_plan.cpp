@@ -1,8 +1,12 @@
 #include "tolvan/frontends/output_plan.h"
 #include "tolvan/frontends/exit_status.h"
 
-#include <cctype>
+#include <sys/stat.h>
 
+#include <cctype>
+#include <unordered_map>
+
+#include "tolvan/files/file_io.h"
 #include "tolvan/files/output_file.h"
 
 namespace tolvan {
@@ -21,6 +25,23 @@ bool refuse(std::string &error, int &status, int code, const std::string &messag
     return false;
 }
 
+// What each input is, by the identity an output naming it would have: only regular files
+// (a terminal or a FIFO may be read and written by one run).
+std::unordered_map<std::string, const RunInput *>
+input_identities(const std::vector<RunInput> &inputs) {
+    std::unordered_map<std::string, const RunInput *> known;
+    for (const RunInput &in : inputs) {
+        struct stat st;
+        if (stat(in.path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+        OutputTarget as_output;
+        as_output.exists = true;
+        as_output.device = st.st_dev;
+        as_output.inode = st.st_ino;
+        known.try_emplace(as_output.identity(), &in);
+    }
+    return known;
+}
+
 } // namespace
 
 std::vector<PlannedOutput> command_outputs(const Command &command) {
@@ -35,25 +56,59 @@ std::vector<PlannedOutput> command_outputs(const Command &command) {
     return outputs;
 }
 
-bool check_outputs(const std::vector<PlannedOutput> &outputs, std::string &error, int &status) {
-    std::vector<OutputTarget> targets;
-    for (const PlannedOutput &o : outputs) {
-        OutputTarget target;
-        std::string why;
-        if (!find_output(o.path, target, why))
-            return refuse(error, status, kExitCannotCreate,
-                          o.asked_by + ": cannot write " + o.path + ": " + why);
-        if (o.screenshot && target.kind == OutputTarget::File && !named_png(o.path))
-            return refuse(error, status, kExitBadUsage,
-                          o.asked_by + ": " + o.path +
-                              " does not end in .png; a screenshot is written as PNG");
-        for (size_t i = 0; i < targets.size(); ++i)
-            if (target.same_file(targets[i]))
-                return refuse(error, status, kExitBadUsage,
-                              outputs[i].asked_by + " and " + o.asked_by + " both write " + o.path +
-                                  ": one would replace the other");
-        targets.push_back(target);
-    }
+std::vector<RunInput> command_inputs(const Command &command) {
+    std::vector<RunInput> inputs;
+    if (!command.script.empty()) inputs.push_back({command.script, "--script"});
+    for (const auto &image : command.gray_images)
+        inputs.push_back({image.path, "--gray-image"});
+    return inputs;
+}
+
+namespace {
+
+using Identities = std::unordered_map<std::string, size_t>; // identity: the output's index
+
+// One output: found, and neither a screenshot without .png, an input nor a clash with one
+// before it (whose identities `seen` holds).
+bool check_output(const std::vector<PlannedOutput> &outputs, size_t i,
+                  const std::unordered_map<std::string, const RunInput *> &read, Identities &seen,
+                  OutputTarget &target, std::string &error, int &status) {
+    const PlannedOutput &o = outputs[i];
+    std::string why;
+    if (!find_output(o.path, target, why, o.from_script ? Reach::Beneath : Reach::Anywhere))
+        return refuse(error, status, target.out_of_reach ? kExitBadData : kExitCannotCreate,
+                      o.asked_by + ": cannot write " + shown(o.path) + ": " + why);
+    if (o.screenshot && target.kind == OutputTarget::File && !named_png(o.path))
+        return refuse(error, status, kExitBadUsage,
+                      o.asked_by + ": " + shown(o.path) +
+                          " does not end in .png; a screenshot is written as PNG");
+    const std::string identity = target.identity();
+    if (identity.empty()) return true; // /dev/null
+    if (auto in = read.find(identity); in != read.end())
+        return refuse(error, status, kExitBadUsage,
+                      o.asked_by + " would replace " + shown(o.path) + ", which " +
+                          in->second->read_by + " reads: an input is never an output");
+    if (auto [at, added] = seen.try_emplace(identity, i); !added)
+        return refuse(error, status, kExitBadUsage,
+                      outputs[at->second].asked_by + " and " + o.asked_by + " both write " +
+                          shown(o.path) + ": one would replace the other");
+    return true;
+}
+
+} // namespace
+
+bool check_outputs(const std::vector<PlannedOutput> &outputs, std::string &error, int &status,
+                   const std::vector<RunInput> &inputs) {
+    const auto read = input_identities(inputs);
+    Identities seen;
+    std::vector<OutputTarget> targets(outputs.size());
+    for (size_t i = 0; i < outputs.size(); ++i)
+        if (!check_output(outputs, i, read, seen, targets[i], error, status)) {
+            // A refused plan lets go of the devices and FIFOs it opened.
+            for (size_t j = 0; j <= i; ++j) release_output(targets[j]);
+            return false;
+        }
+    for (OutputTarget &t : targets) plan_output(std::move(t));
     return true;
 }
 

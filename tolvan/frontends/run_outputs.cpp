@@ -1,13 +1,15 @@
 #include "tolvan/frontends/run_outputs.h"
 
+#include "tolvan/files/file_io.h"
 #include "tolvan/files/frame_files.h"
+#include "tolvan/files/output_file.h"
 
 namespace tolvan {
 
 bool RunOutputs::open(std::string &error) {
     std::string why;
     if (files_.trace.empty() || trace_.open(files_.trace, why)) return true;
-    error = "--trace: cannot write " + files_.trace + ": " + why;
+    error = "--trace: cannot write " + shown(files_.trace) + ": " + why;
     return false;
 }
 
@@ -17,14 +19,19 @@ void RunOutputs::attach(Host &host) {
     host.set_run_end([this](Host &h) { write(h); });
 }
 
-// Once the run is under way a failure is reported with what was lost; the exit status stays
-// the module's.
+// Once the run is under way a failure is reported with what was lost, and counted: the
+// process then ends with kExitOutputLost.
 void RunOutputs::write(Host &host) {
-    if (!files_.screenshot.empty()) save_screenshot(host, files_.screenshot);
-    if (!files_.dump.empty()) save_dump(host, files_.dump);
+    if (!files_.screenshot.empty() && !save_screenshot(host, files_.screenshot))
+        note_lost_output("the screenshot " + shown(files_.screenshot));
+    if (!files_.dump.empty() && !save_dump(host, files_.dump))
+        note_lost_output("the dump " + shown(files_.dump));
     std::string why;
-    if (!files_.trace.empty() && !trace_.commit(why))
-        host.report("cannot write the trace " + files_.trace + ": " + why + "; the trace is lost");
+    if (!files_.trace.empty() && !trace_.commit(why)) {
+        host.report("cannot write the trace " + shown(files_.trace) + ": " + why +
+                    "; the trace is lost");
+        note_lost_output("the trace " + shown(files_.trace));
+    }
 }
 
 } // namespace tolvan

@@ -7,11 +7,25 @@
 #include "tolvan/frontends/exit_status.h"
 #include "tolvan/files/file_io.h"
 #include "tolvan/files/frame_files.h"
+#include "tolvan/files/output_file.h"
 
 namespace tolvan {
 namespace {
 
 constexpr int64_t kMaxIdle = 1'000'000'000;
+
+// What is wrong with a snap's or dump's file name, or empty: a NUL or another control byte
+// would cut the name short or garble it on the way to the file system and the terminal.
+std::string bad_file_name(const std::string &name) {
+    for (unsigned char c : name)
+        if (c < 0x20 || c == 0x7F) return "the file name " + quoted(name) + " holds a control byte";
+    return {};
+}
+
+// A UTF-8 byte-order mark that an editor put before the first line.
+size_t byte_order_mark(const std::string &text) {
+    return text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+}
 
 std::vector<std::string> words_of(const std::string &line) {
     std::istringstream in(line.substr(0, line.find('#')));
@@ -55,7 +69,7 @@ ScriptStep parse_line(const std::vector<std::string> &w, std::string &problem) {
         step.kind = verb == "snap" ? ScriptStep::Snap : ScriptStep::Dump;
         if (w.size() != 2)
             problem = "'" + verb + "' needs one file name";
-        else
+        else if (problem = bad_file_name(w[1]); problem.empty())
             step.file = w[1];
     } else if (verb == "lang") {
         step.kind = ScriptStep::Language;
@@ -75,7 +89,7 @@ ScriptStep parse_line(const std::vector<std::string> &w, std::string &problem) {
 bool parse_script(const std::string &text, const std::string &name, std::vector<ScriptStep> &steps,
                   std::string &error) {
     int number = 0;
-    for (size_t at = 0; at < text.size();) {
+    for (size_t at = byte_order_mark(text); at < text.size();) {
         ++number;
         const size_t end = std::min(text.find_first_of("\r\n", at), text.size());
         auto words = words_of(text.substr(at, end - at));
@@ -99,11 +113,15 @@ bool load_script(const std::string &path, std::vector<ScriptStep> &steps, std::s
     const ReadFault fault = read_file(path, kMaxScriptBytes, text, why);
     if (status) *status = fault == ReadFault::Unreadable ? kExitNoInput : kExitBadData;
     switch (fault) {
-    case ReadFault::Unreadable: error = path + ": cannot read the script: " + why; return false;
-    case ReadFault::TooLarge: error = path + ": " + why + ", too long for a script"; return false;
+    case ReadFault::Unreadable:
+        error = shown(path) + ": cannot read the script: " + why;
+        return false;
+    case ReadFault::TooLarge:
+        error = shown(path) + ": " + why + ", too long for a script";
+        return false;
     case ReadFault::None: break;
     }
-    return parse_script(text, path, steps, error);
+    return parse_script(text, shown(path), steps, error);
 }
 
 std::vector<PlannedOutput> script_outputs(const std::vector<ScriptStep> &steps,
@@ -112,7 +130,7 @@ std::vector<PlannedOutput> script_outputs(const std::vector<ScriptStep> &steps,
     for (const ScriptStep &s : steps)
         if (s.kind == ScriptStep::Snap || s.kind == ScriptStep::Dump)
             outputs.push_back(
-                {s.file, name + ":" + std::to_string(s.line), s.kind == ScriptStep::Snap});
+                {s.file, name + ":" + std::to_string(s.line), s.kind == ScriptStep::Snap, true});
     return outputs;
 }
 
@@ -120,8 +138,10 @@ void ScriptSource::run_events(Host &host) {
     while (at_ < steps_.size()) {
         const ScriptStep &s = steps_[at_];
         if (s.kind == ScriptStep::Report || (s.kind == ScriptStep::Idle && s.count > 0)) return;
-        if (s.kind == ScriptStep::Snap) save_screenshot(host, s.file);
-        if (s.kind == ScriptStep::Dump) save_dump(host, s.file);
+        if (s.kind == ScriptStep::Snap && !save_screenshot(host, s.file))
+            note_lost_output("the screenshot " + shown(s.file));
+        if (s.kind == ScriptStep::Dump && !save_dump(host, s.file))
+            note_lost_output("the dump " + shown(s.file));
         if (s.kind == ScriptStep::Language) host.set_language(s.language);
         ++at_;
     }

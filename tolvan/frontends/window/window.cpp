@@ -451,8 +451,10 @@ void WindowSource::finish(Host &host) {
         recorder_->finish();
         recorder_.reset();
         std::string why;
-        if (!record_file_.commit(why))
+        if (!record_file_.commit(why)) {
             host.report("cannot write the recording: " + why + "; the recording is lost");
+            note_lost_output("the recording");
+        }
     }
     ended_ = true;
 }
