@@ -214,7 +214,7 @@ TEST(E2eEnding, ScriptRunningOutExits80WithTheOutputsOfThatMoment) {
     Outcome r = play("runs_out", "runs_out.script");
     EXPECT_EQ(r.status, 80);
     EXPECT_EQ(r.err, "zenthrak: the script ran out after 4 pointer reports while the module "
-                     "waits for the pointer\n");
+                     "waits for the pointer in Lib_pointer\n");
     ASSERT_TRUE(fs::exists(r.dir / "final.png"));
     Frame f = r.frame("final.pgm");
     EXPECT_GT(f.count(kText, 0, 0, 511, 21), 0); // the menu it waited in

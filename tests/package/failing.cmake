@@ -15,7 +15,7 @@ build_against_package("${source}" "${WORK}/build")
 # What each failing test's report must say, after its first line "FAILED <test>: ...".
 set(reports
   stalled "the run ended with status 80, not 0: the script ran out while the application \
-waited for the operator\n  the last call that returned before it: Lib_pointer \\[10,10\\]"
+waited for the operator\n  the call it waited in: Lib_msgbox \\[100,100,\"Stalled\",\"the script has no report left\"\\]"
   leaking "the application ended with 1 host memory block still held at finish \
 \\(give ALLOW_LEAKS to allow it\\)"
   wrong_status "the run ended with status 5, not 0\n"

@@ -94,6 +94,9 @@ EXIT=3 expect "an exit status not asked about" fail 'ended with status 3, not 0
 EXIT=80 TRACE='{"seq":0,"name":"Lib_puttext","args":[1,2,"a"]}\n{"seq":1,"name":"Lib_msgbox","args":[10,20,"T","M"],"result":null}\n' \
   expect "the script ran out" fail 'status 80, not 0: the script ran out while the application waited for the operator
   the last call that returned before it: Lib_msgbox \[10,20,"T","M"\]'
+EXIT=80 SAY='app: the script ran out after 3 pointer reports while the module waits for the pointer in Lib_msgbox [10,20,"T","M"]' \
+  expect "the call it waited in, as the host names it" fail 'the script ran out while the application waited for the operator
+  the call it waited in: Lib_msgbox \[10,20,"T","M"\]'
 EXIT=81 expect "the watchdog" fail 'status 81, not 0: the watchdog'
 EXIT=81 expect "the watchdog asked for" pass '' -DSTATUS=81
 EXIT=70 expect "any host status" fail 'status 70, not 0: an internal error of the host'

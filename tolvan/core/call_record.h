@@ -33,4 +33,9 @@ struct Call {
     std::vector<std::string> texts() const;
 };
 
+// A JSON string literal of a UTF-8 text, control characters escaped.
+std::string json_string(const std::string &utf8);
+// Arguments as the trace shows them: a JSON array such as [1,2,"a",null].
+std::string json_args(const std::vector<TraceValue> &args);
+
 } // namespace tolvan

@@ -198,7 +198,9 @@ void Host::serve_recorded(const Routes &routes, const char *entry, ServiceBlock 
                                      : show_before(*this, form.args[k], block.word[k + 1]));
     }
 
+    in_progress_ = &call;
     serve(routes, block);
+    in_progress_ = nullptr;
 
     for (size_t k = 0; k < nargs; ++k)
         if (form.args[k] == 'o') {
@@ -277,9 +279,19 @@ void Host::record(Call &&call) {
 
 // ---- Pointer -----------------------------------------------------------------------------
 
+// Names the call the module waits in when the calls are recorded (a trace, a test): the
+// trace ends before it, since a call is recorded as it returns.
 void Host::run_out() {
-    stop(kExitRanOut, "the script ran out after " + counted(reports_, "pointer report") +
-                          " while the module waits for the pointer");
+    std::string waiting = "the script ran out after " + counted(reports_, "pointer report") +
+                          " while the module waits for the pointer";
+    if (in_progress_ && !in_progress_->name.empty()) {
+        waiting += " in " + in_progress_->name;
+        const auto &args = in_progress_->args;
+        if (std::any_of(args.begin(), args.end(),
+                        [](const TraceValue &a) { return a.kind != TraceValue::Null; }))
+            waiting += " " + json_args(args);
+    }
+    stop(kExitRanOut, waiting);
 }
 
 // ---- Ending ------------------------------------------------------------------------------

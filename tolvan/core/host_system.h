@@ -227,6 +227,9 @@ private:
     PointerSource *source_ = nullptr;
     PointerReport pointer_;
     uint64_t reports_ = 0;
+    // The call being served while the calls are recorded: the one a run that stops in it
+    // was waiting in.
+    const Call *in_progress_ = nullptr;
     bool initialized_ = false, started_ = false, finished_ = false;
     ClibFunction clib_[9] = {}, clib_second_[9] = {};
     CallObserver observer_;
