@@ -29,7 +29,7 @@ foreach(header IN LISTS ZENTHRAK_PUBLIC_HEADERS)
     DESTINATION ${ZENTHRAK_INCLUDE_DESTINATION}/${folder})
 endforeach()
 install(FILES ${ZENTHRAK_GENERATED_INCLUDE}/zenthrak/version.h
-  DESTINATION ${ZENTHRAK_INCLUDE_DESTINATION}/zenthrak)
+  ${ZENTHRAK_GENERATED_INCLUDE}/zenthrak/description.h DESTINATION ${ZENTHRAK_INCLUDE_DESTINATION}/zenthrak)
 
 # ---- What the libraries need in an application's link -------------------------------------
 # The libraries are C++. A C application is linked by the C compiler's driver, which adds no
