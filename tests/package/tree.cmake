@@ -75,11 +75,17 @@ set(from_header "/\\* [^\n]*/include/zenthrak/[^\n]*\\*/")
 string(REGEX MATCHALL "${from_header} extern [^\n(]*[ *][A-Za-z_][A-Za-z0-9_]* \\(" lines
   "${declared}")
 set(routines "")
+set(declared_pairs "") # "header routine", as the routine index must give them
 foreach(line IN LISTS lines)
   string(REGEX MATCH "([A-Za-z_][A-Za-z0-9_]*) \\($" name "${line}")
   list(APPEND routines "${CMAKE_MATCH_1}")
+  string(REGEX MATCH "/include/zenthrak/([^:]+):" header "${line}")
+  list(APPEND declared_pairs "${CMAKE_MATCH_1} ${name}")
 endforeach()
 list(REMOVE_DUPLICATES routines)
+list(TRANSFORM declared_pairs REPLACE " \\($" "")
+list(REMOVE_DUPLICATES declared_pairs)
+list(SORT declared_pairs)
 list(REMOVE_ITEM routines app_main app_description) # the application's own
 # Variables: the headers declare them as "extern TYPE name;" (or name[N];) on a line. The
 # semicolon is a list separator to CMake, so it becomes '@' first.
@@ -146,3 +152,43 @@ endif()
 if(NOT EXISTS "${doc}/host.md")
   message(FATAL_ERROR "the host's manual is not installed as ${doc}/host.md")
 endif()
+
+# ---- The routine index: every declared routine under its header, and nothing else ---------
+file(STRINGS "${doc}/routines.md" index_lines REGEX "^(## <|\\| `)")
+set(indexed_pairs "")
+set(index_rows "")
+foreach(line IN LISTS index_lines)
+  if(line MATCHES "^## <([^>]+)>")
+    set(index_header "${CMAKE_MATCH_1}")
+  elseif(line MATCHES "^\\| `([A-Za-z_][A-Za-z0-9_]*)` \\|")
+    list(APPEND indexed_pairs "${index_header} ${CMAKE_MATCH_1}")
+    list(APPEND index_rows "${line}")
+  endif()
+endforeach()
+list(SORT indexed_pairs)
+if(NOT indexed_pairs STREQUAL declared_pairs)
+  set(missing ${declared_pairs})
+  list(REMOVE_ITEM missing ${indexed_pairs})
+  set(extra ${indexed_pairs})
+  list(REMOVE_ITEM extra ${declared_pairs})
+  message(FATAL_ERROR "${doc}/routines.md does not list the declared routines under their "
+    "headers:\n  not in it: ${missing}\n  not declared so: ${extra}")
+endif()
+# What the index says of routines whose service or trace name is not their own name.
+set(known_rows
+  "`Lib_plotdot` | user 352 | `Lib_plotdot` |"
+  "`Lib_drawline` | user 354 | `Lib_line` |"
+  "`Lib_lineset` | user 354 | `Lib_line` |"
+  "`Lib_width` | user 317 | `Lib_user317` |"
+  "`Lib_user202swap` | user 202 | `Lib_user202` |"
+  "`Lib_vexaget6x` | image 6 | `Lib_vexaget6` |"
+  "`Lib_vexa214mode2` | image 214 | `Lib_vexa214` |"
+  "`Lib_storealloc` | user 320 | `Lib_memalloc` |"
+  "`Lib_screenwidth` |  |  |"
+  "`Lib_drawcross` |  |  |")
+foreach(row IN LISTS known_rows)
+  string(FIND "${index_rows}" "| ${row}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "${doc}/routines.md has no row starting \"| ${row}\"")
+  endif()
+endforeach()
