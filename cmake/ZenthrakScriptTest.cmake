@@ -10,16 +10,18 @@
 #   STATUS names it;
 # - no host memory block is still held when the application ends, unless ALLOW_LEAKS;
 # - the frame and the trace are the expected files byte for byte.
-# A failure is reported in a few lines: the test, the status and what it means (with the last
-# service call when the script ran out), the first difference of each file (a frame's pixel
-# x, y and both values, a trace's line number and both lines), and what the run printed.
+# A failure is reported in a few lines: the test, the status and what it means (with the call
+# the application waited in when the script ran out), the first difference of each file (a
+# frame's pixel x, y and both values, a trace's line number and both lines), and what the run
+# printed.
 # Relative paths are taken from the current source folder; the run happens in
 # <current binary folder>/script_tests/<name>, where its frame.pgm, trace.jsonl (always
 # written) and output.txt stay to be looked at (a script's snap and dump files land there too).
 #
 # The first time, or after a change meant to show, write the expected files from a run:
 #   ZENTHRAK_WRITE_EXPECTED=1 ctest -R '^name$' -V
-# (-V shows the files it wrote) and look at them before committing them. A run that did not
+# (-R matches anywhere in a name unless anchored, dots escaped; -V or --output-on-failure
+# shows the files it wrote) and look at them before committing them. A run that did not
 # end as the test expects writes nothing.
 function(zenthrak_add_script_test)
   cmake_parse_arguments(PARSE_ARGV 0 arg "ALLOW_LEAKS" "NAME;APP;SCRIPT;DUMP;TRACE;STATUS" "ARGS")

@@ -198,9 +198,16 @@ void Host::serve_recorded(const Routes &routes, const char *entry, ServiceBlock 
                                      : show_before(*this, form.args[k], block.word[k + 1]));
     }
 
-    in_progress_ = &call;
-    serve(routes, block);
-    in_progress_ = nullptr;
+    {
+        // Put back as the call ends, also when a stop unwinds through it (the test seam).
+        struct InProgress {
+            const Call *&slot;
+            const Call *outer;
+            ~InProgress() { slot = outer; }
+        } in_progress{in_progress_, in_progress_};
+        in_progress_ = &call;
+        serve(routes, block);
+    }
 
     for (size_t k = 0; k < nargs; ++k)
         if (form.args[k] == 'o') {
