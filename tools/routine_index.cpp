@@ -212,6 +212,20 @@ std::string trace_name(const std::vector<Routine> &routines, const Routine &r,
     return it == table.end() ? "" : it->second;
 }
 
+// Setters and getters come in pairs named alike, and a header describes the pair once, at the
+// setter (or the store form): a getter it says nothing of reads what its setter stores.
+void describe_getters(std::vector<Routine> &routines) {
+    static const std::regex getter(R"(^Lib_(vexa)?get(.+)$)");
+    for (Routine &r : routines) {
+        std::smatch m;
+        if (!r.purpose.empty() || !std::regex_match(r.name, m, getter)) continue;
+        const std::string setter = "Lib_" + m[1].str() + "set" + m[2].str();
+        if (find(routines, setter))
+            r.purpose = m[1].matched ? "The query form of `" + setter + "`."
+                                     : "Reads what `" + setter + "` stores.";
+    }
+}
+
 std::string cell(std::string s) {
     for (size_t at = 0; (at = s.find('|', at)) != std::string::npos; at += 2) s.replace(at, 1, "\\|");
     return s;
@@ -237,6 +251,7 @@ int main(int argc, char **argv) {
         read_header(arg.substr(0, eq), arg.substr(eq + 1), routines);
     }
     const TraceNames names = read_trace_names(argv[2]);
+    describe_getters(routines);
 
     std::ostringstream out;
     out << "# Routine index\n\n"

@@ -174,6 +174,12 @@ if(NOT indexed_pairs STREQUAL declared_pairs)
   message(FATAL_ERROR "${doc}/routines.md does not list the declared routines under their "
     "headers:\n  not in it: ${missing}\n  not declared so: ${extra}")
 endif()
+# Each routine says what it does.
+foreach(row IN LISTS index_rows)
+  if(row MATCHES "\\|  \\|$")
+    message(FATAL_ERROR "${doc}/routines.md does not say what a routine does:\n  ${row}")
+  endif()
+endforeach()
 # What the index says of routines whose service or trace name is not their own name.
 set(known_rows
   "`Lib_plotdot` | user 352 | `Lib_plotdot` |"
