@@ -108,8 +108,8 @@ int32_t Lib_user402(int32_t p1, int32_t p2, int32_t p3, int32_t p4, int32_t p5, 
  * pixels (64 x 32 on the screen), opaque in the text plane: what the text plane held under
  * those cells is replaced. Returns the host's status. */
 int32_t Lib_puttext(int32_t column, int32_t row, const char *text);
-int32_t Lib_user560(void);         /* 560: before console output that 567 did not allow */
-int32_t Lib_user561(void);         /* 561: after that output */
+int32_t Lib_user560(void); /* 560: before console output that 567 did not allow */
+int32_t Lib_user561(void); /* 561: after that output */
 /* 563: one byte of console output (sent as 0..255), at the console's running cursor; the
  * host's status. Lib_printcon (text.h) sends a formatted text this way. */
 int32_t Lib_putchar(char c);
@@ -124,10 +124,10 @@ int32_t Lib_tickcount(void);
  * operator (in a script: the next line). */
 int32_t Lib_pointer(int32_t *x, int32_t *y);
 void Lib_user1010(void); /* 1010: after a clear, before the cursor is first shown: hides it */
-void Lib_cursoron(int32_t x, int32_t y);     /* 1011: shows the cursor at (x, y) */
-void Lib_cursoroff(void);                    /* 1012: hides the cursor */
-void Lib_cursormove(int32_t x, int32_t y);   /* 1013: moves the cursor to (x, y), shown or not */
-int32_t Lib_cursorshown(void);               /* 1015: 1 while the cursor is shown, else 0 */
+void Lib_cursoron(int32_t x, int32_t y);   /* 1011: shows the cursor at (x, y) */
+void Lib_cursoroff(void);                  /* 1012: hides the cursor */
+void Lib_cursormove(int32_t x, int32_t y); /* 1013: moves the cursor to (x, y), shown or not */
+int32_t Lib_cursorshown(void);             /* 1015: 1 while the cursor is shown, else 0 */
 /* 1074: the position of the last pointer report into *x and *y; takes no report. */
 void Lib_pointerpos(int32_t *x, int32_t *y);
 

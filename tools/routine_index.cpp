@@ -227,7 +227,8 @@ void describe_getters(std::vector<Routine> &routines) {
 }
 
 std::string cell(std::string s) {
-    for (size_t at = 0; (at = s.find('|', at)) != std::string::npos; at += 2) s.replace(at, 1, "\\|");
+    for (size_t at = 0; (at = s.find('|', at)) != std::string::npos; at += 2)
+        s.replace(at, 1, "\\|");
     return s;
 }
 
@@ -270,8 +271,8 @@ int main(int argc, char **argv) {
             const Routine &real = resolved(routines, r);
             std::string service;
             if (real.service)
-                service = (real.service->image ? "image " : "user ") +
-                          std::to_string(real.service->code);
+                service =
+                    (real.service->image ? "image " : "user ") + std::to_string(real.service->code);
             out << "| `" << r.name << "` | " << service << " | ";
             if (std::string t = trace_name(routines, r, names); !t.empty()) out << '`' << t << '`';
             out << " | " << cell(r.group) << " | " << cell(r.purpose) << " |\n";

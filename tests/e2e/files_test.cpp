@@ -251,8 +251,8 @@ TEST(E2eFiles, NothingLostNothingReplaced) {
         Outcome r = run_case(c);
         EXPECT_EQ(r.status, c.status) << r.err;
         // A usage error ends with the pointer to --help.
-        EXPECT_EQ(r.err, c.message + (c.status == 64 ? "Try 'zenthrak --help' for the options.\n"
-                                                     : ""));
+        EXPECT_EQ(r.err,
+                  c.message + (c.status == 64 ? "Try 'zenthrak --help' for the options.\n" : ""));
         if (c.stdout_bytes) {
             EXPECT_EQ(r.out.size(), c.stdout_bytes);
             EXPECT_EQ(r.out.rfind("P5\n512 480\n255\n", 0), 0u);

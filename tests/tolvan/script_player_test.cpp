@@ -227,8 +227,9 @@ TEST(TolvanScript, RunningOutAndTheWatchdogStopWithTheirStatusAndCount) {
         zk::user_value(1071, 10, 20, "T", "a \"box\"");
         ADD_FAILURE() << "the script should have run out";
     } catch (const tolvan::Stopped &stop) {
-        EXPECT_EQ(stop.message, "the script ran out after 1 pointer report while the module "
-                                "waits for the pointer in Lib_msgbox [10,20,\"T\",\"a \\\"box\\\"\"]");
+        EXPECT_EQ(stop.message,
+                  "the script ran out after 1 pointer report while the module "
+                  "waits for the pointer in Lib_msgbox [10,20,\"T\",\"a \\\"box\\\"\"]");
     }
     tolvan::Options options;
     options.max_calls = 1;

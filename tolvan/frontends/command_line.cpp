@@ -243,8 +243,7 @@ std::string usage_hint(const std::string &program) {
 
 std::string help_text(const std::string &program, const std::string &description) {
     std::string text = "usage: " + program + " [--window | --script FILE] [OPTION...]\n\n";
-    text += description.empty() ? program + " is a device application. "
-                                : description + "\n";
+    text += description.empty() ? program + " is a device application. " : description + "\n";
     text += "It runs on tolvan, a substitute for the device's host system:\n"
             "headless from a script of pointer reports, or in a window.\n";
     constexpr size_t kColumn = 28;
