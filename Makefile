@@ -1,13 +1,17 @@
 # The two commands a newcomer needs:  make run  and  make test.
-.PHONY: run test build setup bench clean web web-serve web-figures
+.PHONY: run test build setup setup-run bench clean web web-serve web-figures
 
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 DEMO_OUT := build/demo
 
+# make run installs only what building and playing the demo needs; make test the rest.
 setup:
-	@scripts/setup.sh
+	@scripts/setup.sh test
 
-build: setup
+setup-run:
+	@scripts/setup.sh run
+
+build: setup-run
 	@cmake --preset default >/dev/null
 	@cmake --build --preset default -j $(JOBS)
 

@@ -6,6 +6,7 @@
 
 #include "host/service_block.h"
 #include "numeric/numeric.h"
+#include "zenthrak/description.h" /* app_description, for the host's --help */
 
 #ifdef __cplusplus
 extern "C" {
@@ -42,9 +43,6 @@ extern FitTable app_fit;
 /* The application: runs the menu loop until QUIT and returns 0. */
 int32_t app_main(void);
 
-/* What the application is, for the host's --help: "the parabola-fit application ...". Any
- * application may define it; the host does without it. */
-const char *app_description(void);
 
 /* Menu bars: label texts or null for an empty slot; all but button_row5 add HELP and QUIT
  * at the right of the first row, in the host's language. */

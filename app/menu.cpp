@@ -113,7 +113,10 @@ void show_help(void) {
 }
 
 // Beside app_main, so that it is linked wherever the application is.
-const char *app_description(void) { return "the parabola-fit application"; }
+const char *app_description(void) {
+    return "The parabola-fit application: the operator places dots with the pointer and it "
+           "draws the parabola that fits them best.";
+}
 
 // The loop sets no status of its own; a normal end after QUIT is reported as 0.
 int32_t app_main(void) {

@@ -28,8 +28,12 @@ foreach(header IN LISTS ZENTHRAK_PUBLIC_HEADERS)
   install(FILES ${PROJECT_SOURCE_DIR}/${header}
     DESTINATION ${ZENTHRAK_INCLUDE_DESTINATION}/${folder})
 endforeach()
-install(FILES ${ZENTHRAK_GENERATED_INCLUDE}/zenthrak/version.h
-  DESTINATION ${ZENTHRAK_INCLUDE_DESTINATION}/zenthrak)
+# And the SDK's own headers, made in the build: <zenthrak/version.h>, <zenthrak/description.h>.
+set(ZENTHRAK_GENERATED_HEADERS zenthrak/description.h zenthrak/version.h)
+foreach(header IN LISTS ZENTHRAK_GENERATED_HEADERS)
+  install(FILES ${ZENTHRAK_GENERATED_INCLUDE}/${header}
+    DESTINATION ${ZENTHRAK_INCLUDE_DESTINATION}/zenthrak)
+endforeach()
 
 # ---- What the libraries need in an application's link -------------------------------------
 # The libraries are C++. A C application is linked by the C compiler's driver, which adds no

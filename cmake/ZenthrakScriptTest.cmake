@@ -1,21 +1,30 @@
 # zenthrak_add_script_test(NAME name APP target SCRIPT file
 #                          [DUMP expected.pgm] [TRACE expected.jsonl] [STATUS code]
-#                          [ARGS host options...])
+#                          [ALLOW_LEAKS] [ARGS host options...])
 #
 # Registers a CTest test that runs the application `target` headless on the script
 # (--script file), with --dump and --trace when DUMP or TRACE is given and the host options
-# of ARGS after them, and compares what the run wrote with the expected files byte for byte.
-# On a difference it names the first one and fails: for a frame the pixel's x, y and both
-# values, for a trace the line number and both lines. STATUS also checks the exit status.
+# of ARGS after them, and checks how the run ended and what it wrote:
+# - the exit status is STATUS, or 0 without STATUS: the application must end by itself. A
+#   host status (64 and above: the script ran out, the watchdog, ...) fails the test unless
+#   STATUS names it;
+# - no host memory block is still held when the application ends, unless ALLOW_LEAKS;
+# - the frame and the trace are the expected files byte for byte.
+# A failure is reported in a few lines: the test, the status and what it means (with the call
+# the application waited in when the script ran out), the first difference of each file (a
+# frame's pixel x, y and both values, a trace's line number and both lines), and what the run
+# printed.
 # Relative paths are taken from the current source folder; the run happens in
-# <current binary folder>/script_tests/<name>, where its frame, trace and output stay to be
-# looked at (a script's snap and dump files land there too).
+# <current binary folder>/script_tests/<name>, where its frame.pgm, trace.jsonl (always
+# written) and output.txt stay to be looked at (a script's snap and dump files land there too).
 #
 # The first time, or after a change meant to show, write the expected files from a run:
-#   ZENTHRAK_WRITE_EXPECTED=1 ctest -R <name>
-# and look at them before committing them.
+#   ZENTHRAK_WRITE_EXPECTED=1 ctest -R '^name$' -V
+# (-R matches anywhere in a name unless anchored, dots escaped; -V or --output-on-failure
+# shows the files it wrote) and look at them before committing them. A run that did not
+# end as the test expects writes nothing.
 function(zenthrak_add_script_test)
-  cmake_parse_arguments(PARSE_ARGV 0 arg "" "NAME;APP;SCRIPT;DUMP;TRACE;STATUS" "ARGS")
+  cmake_parse_arguments(PARSE_ARGV 0 arg "ALLOW_LEAKS" "NAME;APP;SCRIPT;DUMP;TRACE;STATUS" "ARGS")
   foreach(required NAME APP SCRIPT)
     if(NOT arg_${required})
       message(FATAL_ERROR "zenthrak_add_script_test: ${required} is required")
@@ -25,11 +34,12 @@ function(zenthrak_add_script_test)
     message(FATAL_ERROR "zenthrak_add_script_test(${arg_NAME}): unknown arguments "
       "${arg_UNPARSED_ARGUMENTS}")
   endif()
-  if(NOT arg_DUMP AND NOT arg_TRACE AND "${arg_STATUS}" STREQUAL "")
-    message(FATAL_ERROR "zenthrak_add_script_test(${arg_NAME}): give DUMP, TRACE or STATUS")
+  if(NOT "${arg_STATUS}" STREQUAL "" AND NOT arg_STATUS MATCHES "^[0-9]+$")
+    message(FATAL_ERROR "zenthrak_add_script_test(${arg_NAME}): STATUS ${arg_STATUS} is no "
+      "exit status")
   endif()
 
-  set(command ${CMAKE_COMMAND} "-DAPP=$<TARGET_FILE:${arg_APP}>"
+  set(command ${CMAKE_COMMAND} "-DNAME=${arg_NAME}" "-DAPP=$<TARGET_FILE:${arg_APP}>"
     "-DOUT=${CMAKE_CURRENT_BINARY_DIR}/script_tests/${arg_NAME}")
   foreach(file SCRIPT DUMP TRACE)
     if(arg_${file})
@@ -41,6 +51,9 @@ function(zenthrak_add_script_test)
   if(NOT "${arg_STATUS}" STREQUAL "")
     list(APPEND command "-DSTATUS=${arg_STATUS}")
   endif()
+  if(arg_ALLOW_LEAKS)
+    list(APPEND command "-DALLOW_LEAKS=1")
+  endif()
   # One variable an argument, so that the runner passes them on one by one as they were given.
   list(LENGTH arg_ARGS count)
   list(APPEND command "-DARG_COUNT=${count}")
@@ -51,4 +64,7 @@ function(zenthrak_add_script_test)
   endforeach()
   list(APPEND command -P "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/ZenthrakScriptTestRun.cmake")
   add_test(NAME ${arg_NAME} COMMAND ${command})
+  # The runner reports a failure as its output's first line; its own faults end it with an
+  # error status.
+  set_tests_properties(${arg_NAME} PROPERTIES FAIL_REGULAR_EXPRESSION "^FAILED ")
 endfunction()

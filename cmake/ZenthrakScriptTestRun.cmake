@@ -1,8 +1,14 @@
 # Runs one test of zenthrak_add_script_test (ZenthrakScriptTest.cmake):
-#   cmake -DAPP=program -DSCRIPT=file -DOUT=folder [-DDUMP=expected.pgm]
-#         [-DTRACE=expected.jsonl] [-DSTATUS=code] -DARG_COUNT=n -DARG_0=... -P this file
-# With the environment variable ZENTHRAK_WRITE_EXPECTED set to 1, the run's frame and trace
-# become the expected files instead of being compared with them.
+#   cmake -DNAME=test -DAPP=program -DSCRIPT=file -DOUT=folder [-DDUMP=expected.pgm]
+#         [-DTRACE=expected.jsonl] [-DSTATUS=code] [-DALLOW_LEAKS=1]
+#         -DARG_COUNT=n -DARG_0=... -P this file
+# It prints nothing when the run is as expected. Otherwise its output is the report alone, a
+# few lines that start with "FAILED <test>" (the test's FAIL_REGULAR_EXPRESSION): the status
+# when it is not the one expected, a host memory leak, the first difference of each file, and
+# what the run printed. CMake's own errors stay for faults of the runner itself.
+# With the environment variable ZENTHRAK_WRITE_EXPECTED set to 1, the run's files become the
+# expected files instead of being compared with them, but only from a run that ended as
+# expected: a run with a wrong status or a leak writes nothing.
 cmake_minimum_required(VERSION 3.25)
 
 # ---- Frames: binary PGM files ---------------------------------------------------------------
@@ -131,19 +137,31 @@ function(compare_traces expected actual)
 \n    expected: ${expected_line}\n    got:      ${actual_line}" PARENT_SCOPE)
 endfunction()
 
-# ---- The run ------------------------------------------------------------------------------
+# ---- What a run is asked for and what is compared --------------------------------------------
+# `command` is the run's command line; `compared` holds, for each file the run writes that is
+# compared with an expected one, its kind, its expected file and its name in OUT. A new kind of
+# output adds its option to `command`, its triple to `compared` and its comparison to
+# compare_file.
 
-file(REMOVE_RECURSE "${OUT}")
-file(MAKE_DIRECTORY "${OUT}")
+# Compares the file `actual` of `kind` with `expected`, appending to `problems` in the caller.
+macro(compare_file kind expected actual)
+  if("${kind}" STREQUAL "DUMP")
+    compare_frames("${expected}" "${actual}")
+  else()
+    compare_traces("${expected}" "${actual}")
+  endif()
+endmacro()
+
 set(command "${APP}" --script "${SCRIPT}")
-set(outputs "")
+set(compared "")
 if(DUMP)
   list(APPEND command --dump "${OUT}/frame.pgm")
-  list(APPEND outputs DUMP frame.pgm)
+  list(APPEND compared DUMP "${DUMP}" frame.pgm)
 endif()
+# The trace is always written: it names the last call of a run that ended early.
+list(APPEND command --trace "${OUT}/trace.jsonl")
 if(TRACE)
-  list(APPEND command --trace "${OUT}/trace.jsonl")
-  list(APPEND outputs TRACE trace.jsonl)
+  list(APPEND compared TRACE "${TRACE}" trace.jsonl)
 endif()
 if(ARG_COUNT GREATER 0)
   math(EXPR last "${ARG_COUNT} - 1")
@@ -151,35 +169,143 @@ if(ARG_COUNT GREATER 0)
     list(APPEND command "${ARG_${index}}")
   endforeach()
 endif()
+
+# ---- How the run ended --------------------------------------------------------------------
+
+# What one of the host's statuses (64 and above) means, for the report.
+function(host_status_meaning status meaning)
+  set(known
+    64 "bad usage: the host refused its command line"
+    65 "bad input data: a bad script line or image"
+    66 "an input (the script, an image) that cannot be read"
+    70 "an internal error of the host"
+    73 "an output that cannot be written"
+    80 "the script ran out while the application waited for the operator"
+    81 "the watchdog (--max-calls) stopped the run")
+  list(FIND known "${status}" at)
+  if(at EQUAL -1)
+    set(${meaning} "a status of the host's" PARENT_SCOPE)
+  else()
+    math(EXPR at "${at} + 1")
+    list(GET known ${at} found)
+    set(${meaning} "${found}" PARENT_SCOPE)
+  endif()
+endfunction()
+
+# The last service call in the trace `file`, as "Lib_name [words]"; empty without one.
+function(last_call file call)
+  set(${call} "" PARENT_SCOPE)
+  if(NOT EXISTS "${file}")
+    return()
+  endif()
+  file(STRINGS "${file}" records REGEX "\"name\":")
+  if(NOT records)
+    return()
+  endif()
+  list(GET records -1 record)
+  if(record MATCHES "\"name\":\"([^\"]*)\"(,\"args\":(\\[.*\\]))?")
+    set(${call} "${CMAKE_MATCH_1} ${CMAKE_MATCH_3}" PARENT_SCOPE)
+  endif()
+endfunction()
+
+# Appends to `problems` (in the caller) what is wrong with how the run ended: a status other
+# than the one expected (0 when the test names none), a host memory block still held.
+function(check_ending status output)
+  if(DEFINED STATUS AND NOT "${STATUS}" STREQUAL "")
+    set(expected ${STATUS})
+  else()
+    set(expected 0)
+  endif()
+  set(found "")
+  if(NOT "${status}" STREQUAL "${expected}")
+    if(NOT status MATCHES "^[0-9]+$")
+      string(APPEND found "\n  the run did not end with a status: ${status}")
+    else()
+      string(APPEND found "\n  the run ended with status ${status}, not ${expected}")
+      if(status GREATER_EQUAL 64)
+        host_status_meaning(${status} meaning)
+        string(APPEND found ": ${meaning}")
+      endif()
+      # The host names the call a run that ran out waited in (the trace ends before it).
+      if(status EQUAL 80 AND output MATCHES "waits for the pointer in ([^\n]+)")
+        string(APPEND found "\n  the call it waited in: ${CMAKE_MATCH_1}")
+      elseif(status EQUAL 80 OR status EQUAL 81)
+        last_call("${OUT}/trace.jsonl" call)
+        if(call STREQUAL "")
+          string(APPEND found "\n  the application had made no service call")
+        else()
+          string(APPEND found "\n  the last call that returned before it: ${call}")
+        endif()
+      endif()
+      if(NOT DEFINED STATUS OR "${STATUS}" STREQUAL "")
+        string(APPEND found "\n  (a test without STATUS expects the application to end by "
+          "itself with 0)")
+      endif()
+    endif()
+  endif()
+  if(NOT ALLOW_LEAKS AND output MATCHES "([0-9]+ host memory blocks? still held at finish)")
+    string(APPEND found "\n  the application ended with ${CMAKE_MATCH_1} \
+(give ALLOW_LEAKS to allow it)")
+  endif()
+  set(problems "${problems}${found}" PARENT_SCOPE)
+endfunction()
+
+# ---- The run ------------------------------------------------------------------------------
+
+file(REMOVE_RECURSE "${OUT}")
+file(MAKE_DIRECTORY "${OUT}")
 execute_process(COMMAND ${command} WORKING_DIRECTORY "${OUT}" RESULT_VARIABLE status
   OUTPUT_VARIABLE output ERROR_VARIABLE output)
 file(WRITE "${OUT}/output.txt" "${output}")
 
 set(problems "")
-if(DEFINED STATUS AND NOT status STREQUAL STATUS)
-  string(APPEND problems "\n  the run ended with status ${status}, not ${STATUS}")
+check_ending("${status}" "${output}")
+set(ended_as_expected FALSE)
+if(problems STREQUAL "")
+  set(ended_as_expected TRUE)
 endif()
-while(outputs)
-  list(POP_FRONT outputs kind name)
-  set(expected "${${kind}}")
+set(writing FALSE)
+if("$ENV{ZENTHRAK_WRITE_EXPECTED}" STREQUAL "1")
+  set(writing TRUE)
+  if(NOT ended_as_expected)
+    string(APPEND problems "\n  wrote no expected file: the run did not end as expected")
+    set(compared "")
+  endif()
+endif()
+# A name to select this test alone: ctest -R takes a regular expression.
+string(REGEX REPLACE "([][.*+?^$()|\\\\])" "\\\\\\1" name_pattern "${NAME}")
+set(missing FALSE)
+while(compared)
+  list(POP_FRONT compared kind expected name)
   set(actual "${OUT}/${name}")
   if(NOT EXISTS "${actual}")
-    string(APPEND problems "\n  the run wrote no ${name} (status ${status})")
-  elseif("$ENV{ZENTHRAK_WRITE_EXPECTED}" STREQUAL "1")
+    string(APPEND problems "\n  the run wrote no ${name}")
+  elseif(writing)
     get_filename_component(folder "${expected}" DIRECTORY)
     file(MAKE_DIRECTORY "${folder}")
     file(COPY_FILE "${actual}" "${expected}")
-    message(STATUS "wrote ${expected} from this run")
+    message(NOTICE "wrote ${expected} from this run")
   elseif(NOT EXISTS "${expected}")
-    string(APPEND problems "\n  ${expected} does not exist yet: write it from this run with"
-      "\n    ZENTHRAK_WRITE_EXPECTED=1 ctest -R <this test>\n  and look at it before you commit it")
-  elseif(kind STREQUAL "DUMP")
-    compare_frames("${expected}" "${actual}")
+    string(APPEND problems "\n  ${expected} does not exist yet")
+    set(missing TRUE)
   else()
-    compare_traces("${expected}" "${actual}")
+    compare_file(${kind} "${expected}" "${actual}")
   endif()
 endwhile()
+if(missing AND ended_as_expected)
+  string(APPEND problems "\n  write the expected files from this run, then look at them before \
+you commit them:\n    ZENTHRAK_WRITE_EXPECTED=1 ctest -R '^${name_pattern}$' -V")
+endif()
 
 if(NOT problems STREQUAL "")
-  message(FATAL_ERROR "${SCRIPT} run by ${APP}:${problems}\nthe run's output:\n${output}")
+  get_filename_component(script_name "${SCRIPT}" NAME)
+  get_filename_component(app_name "${APP}" NAME)
+  string(STRIP "${output}" printed)
+  if(printed STREQUAL "")
+    set(printed "  the run printed nothing")
+  else()
+    string(REPLACE "\n" "\n  | " printed "  | ${printed}")
+    set(printed "  it printed (${OUT}/output.txt):\n${printed}")
+  endif()
+  message(NOTICE "FAILED ${NAME}: ${script_name} played by ${app_name}${problems}\n${printed}")
 endif()

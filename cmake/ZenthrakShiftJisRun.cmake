@@ -4,21 +4,105 @@
 #   cmake -DINPUT=texts.c -DOUTPUT=texts.sjis.c -P this file
 # "日本" becomes "\x93\xfa\x96\x7b". Every byte of a double-byte character is escaped, the
 # trail byte too (it may be 0x5C, a backslash), and so is a hexadecimal digit right after an
-# escape, which would otherwise be read as part of it.
+# escape, which would otherwise be read as part of it. The copy starts with a #line naming
+# the source, so that the compiler's messages point into it; its lines are the source's.
+# With -DCHECK_ONLY=1 it only checks that every character has a Shift-JIS form and writes an
+# empty OUTPUT as the sign (for GCC, which converts the texts itself).
+# A character without a Shift-JIS form, or bytes that are no UTF-8, stop it with
+#   texts.c:12:9: 😀 (U+1F600) has no Shift-JIS (code page 932) form
 cmake_minimum_required(VERSION 3.25)
 
+# The place and the character at `position` (a byte offset) of INPUT, as a message.
+function(describe_bad_character position message)
+  file(READ "${INPUT}" before HEX LIMIT ${position})
+  string(REGEX MATCHALL "[0-9a-f][0-9a-f]" before_bytes "${before}")
+  set(line 1)
+  set(column 1)
+  foreach(byte IN LISTS before_bytes)
+    if(byte STREQUAL "0a")
+      math(EXPR line "${line} + 1")
+      set(column 1)
+    elseif(NOT byte MATCHES "^[89ab]") # not a UTF-8 continuation byte: a new character
+      math(EXPR column "${column} + 1")
+    endif()
+  endforeach()
+  file(READ "${INPUT}" start HEX OFFSET ${position} LIMIT 4)
+  string(SUBSTRING "${start}" 0 2 lead)
+  math(EXPR value "0x${lead}")
+  if(value GREATER_EQUAL 240 AND value LESS 248)
+    set(length 4)
+    math(EXPR code "${value} & 7")
+  elseif(value GREATER_EQUAL 224 AND value LESS 240)
+    set(length 3)
+    math(EXPR code "${value} & 15")
+  elseif(value GREATER_EQUAL 192 AND value LESS 224)
+    set(length 2)
+    math(EXPR code "${value} & 31")
+  else()
+    set(length 0)
+  endif()
+  string(LENGTH "${start}" available)
+  math(EXPR needed "${length} * 2")
+  set(where "${INPUT}:${line}:${column}")
+  if(length EQUAL 0 OR available LESS needed)
+    set(${message} "${where}: byte 0x${lead} is not UTF-8 (write the source in UTF-8)"
+      PARENT_SCOPE)
+    return()
+  endif()
+  foreach(index RANGE 1 ${length})
+    if(index EQUAL ${length})
+      break()
+    endif()
+    math(EXPR digit "${index} * 2")
+    string(SUBSTRING "${start}" ${digit} 2 trail)
+    if(NOT trail MATCHES "^[89ab]")
+      set(${message} "${where}: byte 0x${lead} is not UTF-8 (write the source in UTF-8)"
+        PARENT_SCOPE)
+      return()
+    endif()
+    math(EXPR code "(${code} << 6) | (0x${trail} & 63)")
+  endforeach()
+  math(EXPR code "${code}" OUTPUT_FORMAT HEXADECIMAL)
+  string(REGEX REPLACE "^0x" "" code "${code}")
+  string(TOUPPER "${code}" code)
+  string(LENGTH "${code}" digits)
+  if(digits LESS 4)
+    math(EXPR pad "4 - ${digits}")
+    string(SUBSTRING "0000" 0 ${pad} padding)
+    set(code "${padding}${code}")
+  endif()
+  file(READ "${INPUT}" character OFFSET ${position} LIMIT ${length})
+  string(SUBSTRING "${character}" 0 ${length} character) # (READ may add a line end)
+  set(${message} "${where}: ${character} (U+${code}) has no Shift-JIS (code page 932) form"
+    PARENT_SCOPE)
+endfunction()
+
 find_program(ICONV iconv REQUIRED)
+get_filename_component(folder "${OUTPUT}" DIRECTORY)
+file(MAKE_DIRECTORY "${folder}")
 execute_process(COMMAND "${ICONV}" -f UTF-8 -t CP932 "${INPUT}" OUTPUT_FILE "${OUTPUT}.part"
   RESULT_VARIABLE status ERROR_VARIABLE error)
 if(NOT status EQUAL 0)
+  file(REMOVE "${OUTPUT}.part" "${OUTPUT}")
+  if(error MATCHES "position ([0-9]+)")
+    describe_bad_character(${CMAKE_MATCH_1} problem)
+  else()
+    string(STRIP "${error}" error)
+    set(problem "${INPUT}: iconv cannot convert it to Shift-JIS: ${error}")
+  endif()
+  message(NOTICE "${problem}")
+  message(FATAL_ERROR "no Shift-JIS texts from ${INPUT}")
+endif()
+if(CHECK_ONLY)
   file(REMOVE "${OUTPUT}.part")
-  message(FATAL_ERROR "${INPUT} has a character that Shift-JIS lacks: ${error}")
+  file(WRITE "${OUTPUT}" "")
+  return()
 endif()
 file(READ "${OUTPUT}.part" bytes HEX)
 file(REMOVE "${OUTPUT}.part")
 
 string(LENGTH "${bytes}" digits)
-set(text "")
+set(text "#line 1 \"${INPUT}\"\n")
 set(run "") # ASCII characters waiting to be appended, one string operation for a run
 set(trail FALSE) # the byte before was a lead byte
 set(escaped FALSE) # the byte before was written as an escape

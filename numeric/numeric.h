@@ -36,7 +36,7 @@ enum {
 void *Lib_storealloc(int32_t bytes); /* user service 320, as it answers */
 void Lib_storefree(void *block);     /* user service 321 */
 Vector Lib_vecalloc(int32_t n);      /* n doubles, contents undefined */
-void Lib_vecfree(Vector v);
+void Lib_vecfree(Vector v);          /* releases a vector from Lib_vecalloc */
 Matrix Lib_matalloc(int32_t rows, int32_t cols); /* contents undefined; nothing left on failure */
 void Lib_matfree(Matrix m);                      /* rows in ascending order, then the array */
 int32_t Lib_matrows(Matrix m);                   /* pointers before the terminator */

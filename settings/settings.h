@@ -60,6 +60,7 @@ typedef struct EntryC {
 } EntryC;
 
 /* ---- Plain words: any value ------------------------------------------------------------ */
+/* Each setter stores any value in its word of the area; its getter reads the word back. */
 void Lib_setworda(int32_t value);
 int32_t Lib_getworda(void);
 void Lib_setwordb(int32_t value);

@@ -13,6 +13,7 @@
 #include <screen/screen.h>
 #include <settings/settings.h>
 #include <text/text.h>
+#include <zenthrak/description.h>
 
 #include "graylevel.h"
 
@@ -170,6 +171,12 @@ static void press(Button *button, void (*action)(const Result *), const Result *
     draw_button(button, 2);
     if (action) action(result);
     draw_button(button, 1);
+}
+
+/* What --help says the program is. */
+const char *app_description(void) {
+    return "Measures the gray level of a 32 x 32 window of the camera's picture under the "
+           "pointer and stores its mean as the current channel's level.";
 }
 
 int32_t app_main(void) {

@@ -197,16 +197,41 @@ TEST(E2eEnding, RefusedRunsExitWithTheirStatusAndWriteNothing) {
          64,
          "there is no display: a script is needed (--script FILE)",
          "env -u DISPLAY"},
+        {"window_without_display",
+         {"--window"},
+         64,
+         "zenthrak: ",
+         "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER"},
+        {"screenshot_not_png",
+         {"--script", script("quit.script"), "--screenshot", "a.jpg"},
+         64,
+         "a.jpg"},
+        {"two_outputs_one_file",
+         {"--script", script("quit.script"), "--dump", "same", "--trace", "same"},
+         64,
+         "same"},
     };
+    // A case that names an output itself gets none of the usual ones.
+    const std::string kOutputs[] = {"--trace", "--dump", "--screenshot"};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<std::string> args = c.args;
         for (const char *o :
              {"--trace", "trace.jsonl", "--dump", "final.pgm", "--screenshot", "final.png"})
-            if (c.name != std::string("bad_trace_file")) args.push_back(o);
+            if (std::find_first_of(c.args.begin(), c.args.end(), std::begin(kOutputs),
+                                   std::end(kOutputs)) == c.args.end())
+                args.push_back(o);
         Outcome r = run(c.name, args, c.prefix);
         EXPECT_EQ(r.status, c.status);
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        // Every usage error: its one line, then the pointer to --help.
+        if (c.status == 64) {
+            const std::string hint = "\nTry 'zenthrak --help' for the options.\n";
+            EXPECT_TRUE(r.err.size() > hint.size() &&
+                        r.err.compare(r.err.size() - hint.size(), hint.size(), hint) == 0 &&
+                        std::count(r.err.begin(), r.err.end(), '\n') == 2)
+                << r.err;
+        }
         EXPECT_TRUE(fs::is_empty(r.dir)) << "a file was written";
     }
 }
@@ -215,7 +240,7 @@ TEST(E2eEnding, ScriptRunningOutExits80WithTheOutputsOfThatMoment) {
     Outcome r = play("runs_out", "runs_out.script");
     EXPECT_EQ(r.status, 80);
     EXPECT_EQ(r.err, "zenthrak: the script ran out after 4 pointer reports while the module "
-                     "waits for the pointer\n");
+                     "waits for the pointer in Lib_pointer\n");
     ASSERT_TRUE(fs::exists(r.dir / "final.png"));
     Frame f = r.frame("final.pgm");
     EXPECT_GT(f.count(kText, 0, 0, 511, 21), 0); // the menu it waited in
@@ -239,7 +264,10 @@ TEST(E2eEnding, HelpAndVersion) {
     Outcome help = run("help_option", {"--help"}), version = run("version_option", {"--version"});
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.out.rfind("usage: zenthrak", 0), 0u) << help.out;
-    EXPECT_NE(help.out.find("Runs the parabola-fit application on tolvan"), std::string::npos);
+    EXPECT_NE(help.out.find("\n\nThe parabola-fit application: the operator places dots with "
+                            "the pointer and it draws the parabola that fits them best.\nIt runs "
+                            "on tolvan, "),
+              std::string::npos);
     EXPECT_EQ(run("h_option", {"-h"}).out, help.out);
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out, "zenthrak " ZENTHRAK_VERSION " (host tolvan, version 0x20016)\n");

@@ -281,7 +281,7 @@ TEST(E2eFiles, NothingLostNothingReplaced) {
          "",
          {"--dump", ""},
          64,
-         "zenthrak: --dump needs a file name, not ''\nTry 'zenthrak --help' for the options.\n",
+         "zenthrak: --dump needs a file name, not ''\n",
          {}},
         {"p6_of_the_right_size",
          "printf 'P6\\n512 480\\n255\\n' > c.pgm && head -c 737280 /dev/zero >> c.pgm",
@@ -592,7 +592,9 @@ TEST(E2eFiles, NothingLostNothingReplaced) {
         }
         Outcome r = run_case(c);
         EXPECT_EQ(r.status, c.status) << r.err;
-        EXPECT_EQ(r.err, c.message);
+        // A usage error ends with the pointer to --help.
+        EXPECT_EQ(r.err,
+                  c.message + (c.status == 64 ? "Try 'zenthrak --help' for the options.\n" : ""));
         if (c.stdout_bytes) {
             EXPECT_EQ(r.out.size(), c.stdout_bytes);
             EXPECT_EQ(r.out.rfind("P5\n512 480\n255\n", 0), 0u);

@@ -8,7 +8,8 @@ runner=$1 work=$2
 rm -rf "$work" && mkdir -p "$work/expected"
 
 # The stand-in: --dump gets printf "$FRAME", --trace gets printf "$TRACE" (or, with
-# ECHO_ARGS, the arguments it did not know, one a line); it ends with status $EXIT.
+# ECHO_ARGS, the arguments it did not know, one a line); it prints $SAY on standard error and
+# ends with status $EXIT.
 cat > "$work/app" <<'EOF'
 #!/usr/bin/env bash
 dump= trace= rest=()
@@ -24,22 +25,30 @@ done
 [ -z "${FRAME-}" ] || printf "$FRAME" > "$dump"
 if [ -n "${ECHO_ARGS-}" ]; then printf '%s\n' "${rest[@]}" > "$trace"
 elif [ -n "${TRACE-}" ]; then printf "$TRACE" > "$trace"; fi
+[ -z "${SAY-}" ] || printf '%s\n' "$SAY" >&2
 exit "${EXIT:-0}"
 EOF
 chmod +x "$work/app"
 touch "$work/run.script"
 
 failures=0
-# expect NAME pass|fail REGEX [cmake -D definitions...]: one run of the runner.
+# expect NAME pass|fail REGEX [cmake -D definitions...]: one run of the runner. A run fails as
+# CTest sees it: its output starts with "FAILED <test>" (the test's FAIL_REGULAR_EXPRESSION),
+# or the runner itself ended with an error.
 expect() {
   local name=$1 want=$2 regex=$3; shift 3
-  local output status=0
-  output=$(cmake -DAPP="$work/app" -DSCRIPT="$work/run.script" -DOUT="$work/out" \
-    -DDUMP="$work/expected/frame.pgm" -DTRACE="$work/expected/trace.jsonl" \
+  local output status=0 failed=0
+  output=$(cmake -DNAME=case.one -DAPP="$work/app" -DSCRIPT="$work/run.script" \
+    -DOUT="$work/out" -DDUMP="$work/expected/frame.pgm" -DTRACE="$work/expected/trace.jsonl" \
     -DARG_COUNT=0 "$@" -P "$runner" 2>&1) || status=$?
+  if [ $status -ne 0 ] || [[ $output == "FAILED case.one: run.script played by app"* ]]; then
+    failed=1
+  fi
   local ok=1
-  if [ "$want" = pass ] && [ $status -ne 0 ]; then ok=0; fi
-  if [ "$want" = fail ] && [ $status -eq 0 ]; then ok=0; fi
+  if [ "$want" = pass ] && [ $failed -ne 0 ]; then ok=0; fi
+  if [ "$want" = fail ] && [ $failed -eq 0 ]; then ok=0; fi
+  # A failure is the report alone, without CMake's error preamble.
+  if [ $status -eq 0 ] && grep -q 'CMake Error' <<<"$output"; then ok=0; fi
   if [ -n "$regex" ] && ! grep -Eq -- "$regex" <<<"$output"; then ok=0; fi
   if [ $ok -eq 0 ]; then
     failures=$((failures + 1))
@@ -52,8 +61,9 @@ frame='P5\n4 3\n255\n\0\1\2\3\4\5\6\7\10\11\12\13'
 trace='{"seq":0,"a":1}\n{"seq":1,"b":2}\n'
 export FRAME=$frame TRACE=$trace EXIT=0
 
-expect "first run without expected files" fail \
-  'does not exist yet: write it from this run with'
+expect "first run without expected files" fail 'frame.pgm does not exist yet'
+expect "the hint names this test alone" fail \
+  "ZENTHRAK_WRITE_EXPECTED=1 ctest -R '\\^case\\\\\\.one\\\$' -V"
 ZENTHRAK_WRITE_EXPECTED=1 expect "writing the expected files" pass 'wrote .*frame.pgm'
 cmp -s "$work/out/frame.pgm" "$work/expected/frame.pgm" ||
   { echo "the frame was not written"; failures=$((failures + 1)); }
@@ -78,7 +88,33 @@ TRACE= expect "no trace written" fail 'the run wrote no trace.jsonl'
 
 EXIT=3 expect "an exit status checked" fail 'ended with status 3, not 0' -DSTATUS=0
 EXIT=3 expect "an exit status met" pass '' -DSTATUS=3
-EXIT=3 expect "an exit status not asked about" pass ''
+# Without STATUS the application must end by itself with 0.
+EXIT=3 expect "an exit status not asked about" fail 'ended with status 3, not 0
+  \(a test without STATUS'
+EXIT=80 TRACE='{"seq":0,"name":"Lib_puttext","args":[1,2,"a"]}\n{"seq":1,"name":"Lib_msgbox","args":[10,20,"T","M"],"result":null}\n' \
+  expect "the script ran out" fail 'status 80, not 0: the script ran out while the application waited for the operator
+  the last call that returned before it: Lib_msgbox \[10,20,"T","M"\]'
+EXIT=80 SAY='app: the script ran out after 3 pointer reports while the module waits for the pointer in Lib_msgbox [10,20,"T","M"]' \
+  expect "the call it waited in, as the host names it" fail 'the script ran out while the application waited for the operator
+  the call it waited in: Lib_msgbox \[10,20,"T","M"\]'
+EXIT=81 expect "the watchdog" fail 'status 81, not 0: the watchdog'
+EXIT=81 expect "the watchdog asked for" pass '' -DSTATUS=81
+EXIT=70 expect "any host status" fail 'status 70, not 0: an internal error of the host'
+EXIT=99 expect "a host status without a name" fail "status 99, not 0: a status of the host's"
+leak='tolvan: 1 host memory block still held at finish: block 4 (pool 1, 965 bytes)'
+SAY=$leak expect "a leak" fail 'ended with 1 host memory block still held at finish \(give ALLOW_LEAKS'
+SAY=$leak expect "what the run printed" fail '  \| tolvan: 1 host memory block still held'
+SAY=$leak expect "a leak allowed" pass '' -DALLOW_LEAKS=1
+expect "nothing printed" pass ''
+EXIT=3 expect "an empty output said so" fail 'the run printed nothing'
+
+# A run that did not end as expected writes no expected file.
+fresh=("-DDUMP=$work/fresh/frame.pgm" "-DTRACE=$work/fresh/trace.jsonl")
+refused='wrote no expected file: the run did not end as expected'
+EXIT=3 ZENTHRAK_WRITE_EXPECTED=1 expect "writing from a wrong status" fail "$refused" "${fresh[@]}"
+EXIT=80 ZENTHRAK_WRITE_EXPECTED=1 expect "writing from a stall" fail "$refused" "${fresh[@]}"
+SAY=$leak ZENTHRAK_WRITE_EXPECTED=1 expect "writing from a leak" fail "$refused" "${fresh[@]}"
+[ ! -e "$work/fresh" ] || { echo "a failed run wrote $work/fresh"; failures=$((failures + 1)); }
 
 ECHO_ARGS=1 ZENTHRAK_WRITE_EXPECTED=1 expect "options after the outputs" pass '' \
   -DARG_COUNT=3 -DARG_0=--lang -DARG_1=ja "-DARG_2=two words"

@@ -1,14 +1,15 @@
 # The installed tree holds the headers an application needs and no other; each compiles alone
 # as C11 and as C++17 without a warning; every routine and variable they declare is defined in
-# the installed libraries (app_main aside, which the application defines); the version header
-# and the package's version file agree.
+# the installed libraries (app_main and app_description aside, which the application defines);
+# the version header and the package's version file agree; the host's manual is installed and
+# --help names it and says the application's description whole.
 #   cmake <inner.cmake's variables> -DWORK=<scratch> -P tree.cmake
 cmake_minimum_required(VERSION 3.25)
 include("${CMAKE_CURRENT_LIST_DIR}/inner.cmake")
 
 set(include_dir "${PREFIX}/include/zenthrak")
 set(public_headers host/host.h host/service_block.h image/image.h numeric/numeric.h
-  screen/screen.h settings/settings.h text/text.h zenthrak/version.h)
+  screen/screen.h settings/settings.h text/text.h zenthrak/description.h zenthrak/version.h)
 
 # ---- Exactly the public headers -----------------------------------------------------------
 file(GLOB_RECURSE installed RELATIVE "${include_dir}" "${include_dir}/*")
@@ -74,12 +75,18 @@ set(from_header "/\\* [^\n]*/include/zenthrak/[^\n]*\\*/")
 string(REGEX MATCHALL "${from_header} extern [^\n(]*[ *][A-Za-z_][A-Za-z0-9_]* \\(" lines
   "${declared}")
 set(routines "")
+set(declared_pairs "") # "header routine", as the routine index must give them
 foreach(line IN LISTS lines)
   string(REGEX MATCH "([A-Za-z_][A-Za-z0-9_]*) \\($" name "${line}")
   list(APPEND routines "${CMAKE_MATCH_1}")
+  string(REGEX MATCH "/include/zenthrak/([^:]+):" header "${line}")
+  list(APPEND declared_pairs "${CMAKE_MATCH_1} ${name}")
 endforeach()
 list(REMOVE_DUPLICATES routines)
-list(REMOVE_ITEM routines app_main)
+list(TRANSFORM declared_pairs REPLACE " \\($" "")
+list(REMOVE_DUPLICATES declared_pairs)
+list(SORT declared_pairs)
+list(REMOVE_ITEM routines app_main app_description) # the application's own
 # Variables: the headers declare them as "extern TYPE name;" (or name[N];) on a line. The
 # semicolon is a list separator to CMake, so it becomes '@' first.
 set(variables "")
@@ -119,7 +126,8 @@ file(WRITE "${source}/alone_sources.cmake" "set(ALONE_SOURCES${alone_sources})\n
 
 set(program "/* Every routine and variable the installed headers declare, referenced so that the\n")
 string(APPEND program " * link has to find each in the installed libraries. */\n${includes}\n")
-string(APPEND program "int32_t app_main(void) { return 0; }\n\n")
+string(APPEND program "int32_t app_main(void) { return 0; }\n")
+string(APPEND program "const char *app_description(void) { return \"Checks the tree.\"; }\n\n")
 string(APPEND program "typedef void (*Routine)(void);\nconst Routine declared_routines[] = {\n")
 foreach(name IN LISTS routines)
   string(APPEND program "    (Routine)${name},\n")
@@ -133,3 +141,60 @@ file(WRITE "${source}/defined.c" "${program}")
 file(WRITE "${source}/defined.cpp" "${program}")
 
 build_against_package("${source}" "${WORK}/build")
+
+# ---- --help: the application's description whole, the host's manual where it is installed --
+execute_process(COMMAND "${WORK}/build/defined" --help OUTPUT_VARIABLE help RESULT_VARIABLE status)
+if(NOT status EQUAL 0 OR NOT help MATCHES "\n\nChecks the tree\.\nIt runs on tolvan, "
+    OR NOT help MATCHES "share/doc/zenthrak/host\.md")
+  message(FATAL_ERROR "defined --help (status ${status}) does not give the application's "
+    "description whole or does not name share/doc/zenthrak/host.md:\n${help}")
+endif()
+if(NOT EXISTS "${doc}/host.md")
+  message(FATAL_ERROR "the host's manual is not installed as ${doc}/host.md")
+endif()
+
+# ---- The routine index: every declared routine under its header, and nothing else ---------
+file(STRINGS "${doc}/routines.md" index_lines REGEX "^(## <|\\| `)")
+set(indexed_pairs "")
+set(index_rows "")
+foreach(line IN LISTS index_lines)
+  if(line MATCHES "^## <([^>]+)>")
+    set(index_header "${CMAKE_MATCH_1}")
+  elseif(line MATCHES "^\\| `([A-Za-z_][A-Za-z0-9_]*)` \\|")
+    list(APPEND indexed_pairs "${index_header} ${CMAKE_MATCH_1}")
+    list(APPEND index_rows "${line}")
+  endif()
+endforeach()
+list(SORT indexed_pairs)
+if(NOT indexed_pairs STREQUAL declared_pairs)
+  set(missing ${declared_pairs})
+  list(REMOVE_ITEM missing ${indexed_pairs})
+  set(extra ${indexed_pairs})
+  list(REMOVE_ITEM extra ${declared_pairs})
+  message(FATAL_ERROR "${doc}/routines.md does not list the declared routines under their "
+    "headers:\n  not in it: ${missing}\n  not declared so: ${extra}")
+endif()
+# Each routine says what it does.
+foreach(row IN LISTS index_rows)
+  if(row MATCHES "\\|  \\|$")
+    message(FATAL_ERROR "${doc}/routines.md does not say what a routine does:\n  ${row}")
+  endif()
+endforeach()
+# What the index says of routines whose service or trace name is not their own name.
+set(known_rows
+  "`Lib_plotdot` | user 352 | `Lib_plotdot` |"
+  "`Lib_drawline` | user 354 | `Lib_line` |"
+  "`Lib_lineset` | user 354 | `Lib_line` |"
+  "`Lib_width` | user 317 | `Lib_user317` |"
+  "`Lib_user202swap` | user 202 | `Lib_user202` |"
+  "`Lib_vexaget6x` | image 6 | `Lib_vexaget6` |"
+  "`Lib_vexa214mode2` | image 214 | `Lib_vexa214` |"
+  "`Lib_storealloc` | user 320 | `Lib_memalloc` |"
+  "`Lib_screenwidth` |  |  |"
+  "`Lib_drawcross` |  |  |")
+foreach(row IN LISTS known_rows)
+  string(FIND "${index_rows}" "| ${row}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "${doc}/routines.md has no row starting \"| ${row}\"")
+  endif()
+endforeach()

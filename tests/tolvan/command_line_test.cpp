@@ -96,10 +96,20 @@ TEST(TolvanCli, BadUsageIsNamed) {
 // --help: the program by its own name, what it runs, a line of meaning for every option and
 // every status of the host's.
 TEST(TolvanCli, HelpExplainsEveryOptionAndStatus) {
-    const std::string help = tolvan::help_text("myapp", "the device application linked into myapp");
-    EXPECT_EQ(help.rfind("usage: myapp [--window | --script FILE] [OPTION...]\n", 0), 0u) << help;
-    EXPECT_NE(help.find("Runs the device application linked into myapp on tolvan,\n"),
+    const std::string help = tolvan::help_text("myapp", "");
+    EXPECT_EQ(help.rfind("usage: myapp [--window | --script FILE] [OPTION...]\n\n"
+                         "myapp is a device application. It runs on tolvan, a substitute for the "
+                         "device's host system:\n",
+                         0),
+              0u)
+        << help;
+    // The application's own sentences stand whole on their line.
+    EXPECT_NE(tolvan::help_text("myapp", "Probes things. Twice.")
+                  .find("\n\nProbes things. Twice.\nIt runs on tolvan, "),
               std::string::npos);
+    // The host's manual by where it is installed, and no file of the source tree.
+    EXPECT_NE(help.find("share/doc/zenthrak/host.md"), std::string::npos);
+    EXPECT_EQ(help.find("README"), std::string::npos);
     std::istringstream lines(help);
     int options = 0;
     for (std::string line; std::getline(lines, line);) {

@@ -242,7 +242,18 @@ TEST(TolvanScript, RunningOutAndTheWatchdogStopWithTheirStatusAndCount) {
         EXPECT_EQ(tolvan::exit_status_of(stopped.stop), tolvan::kExitRanOut);
         EXPECT_EQ(tolvan::stop_message(stopped.stop),
                   "the script ran out after 1 pointer report while the module waits for the "
-                  "pointer");
+                  "pointer in Lib_pointer");
+    }
+    // A call that takes reports itself is named with its words: the trace ends before it.
+    Player boxed("exec 1 1\n");
+    boxed.report();
+    try {
+        zk::user_value(1071, 10, 20, "T", "a \"box\"");
+        ADD_FAILURE() << "the script should have run out";
+    } catch (const tolvan::Stopped &stopped) {
+        EXPECT_EQ(tolvan::stop_message(stopped.stop),
+                  "the script ran out after 1 pointer report while the module "
+                  "waits for the pointer in Lib_msgbox [10,20,\"T\",\"a \\\"box\\\"\"]");
     }
     tolvan::Options options;
     options.max_calls = 1;

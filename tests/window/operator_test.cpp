@@ -260,7 +260,9 @@ TEST(WindowDriver, ThatShowsNothingIsRefusedAsBadUsage) {
         while (fgets(buffer, sizeof buffer, p)) errors += buffer;
         const int s = pclose(p);
         EXPECT_EQ(WIFEXITED(s) ? WEXITSTATUS(s) : -1, tolvan::kExitBadUsage) << c.driver;
-        EXPECT_EQ(errors, std::string("zenthrak: ") + c.message + "\n") << c.driver;
+        EXPECT_EQ(errors, std::string("zenthrak: ") + c.message +
+                              "\nTry 'zenthrak --help' for the options.\n")
+            << c.driver;
     }
 }
 

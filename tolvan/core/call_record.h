@@ -30,4 +30,9 @@ struct Call {
     std::string result_name;       // an address result, by name ("block 3"); 0 stays 0
 };
 
+// A JSON string literal of a UTF-8 text, control characters escaped.
+std::string json_string(const std::string &utf8);
+// Arguments as the trace shows them: a JSON array such as [1,2,"a",null].
+std::string json_args(const std::vector<TraceValue> &args);
+
 } // namespace tolvan

@@ -198,7 +198,16 @@ void Host::serve_recorded(const Routes &routes, const char *entry, ServiceBlock 
                                      : show_before(*this, form.args[k], block.word[k + 1]));
     }
 
-    serve(routes, block);
+    {
+        // Put back as the call ends, also when a stop unwinds through it (the test seam).
+        struct InProgress {
+            const Call *&slot;
+            const Call *outer;
+            ~InProgress() { slot = outer; }
+        } in_progress{in_progress_, in_progress_};
+        in_progress_ = &call;
+        serve(routes, block);
+    }
 
     for (size_t k = 0; k < nargs; ++k)
         if (form.args[k] == 'o') {
@@ -277,7 +286,19 @@ void Host::record(Call &&call) {
 
 // ---- Pointer -----------------------------------------------------------------------------
 
-void Host::run_out() { stop({StopReason::ran_out, reports_}); }
+// Names the call the module waits in when the calls are recorded (a trace, a test): the
+// trace ends before it, since a call is recorded as it returns.
+void Host::run_out() {
+    RunStop ran_out{StopReason::ran_out, reports_};
+    if (in_progress_ && !in_progress_->name.empty()) {
+        ran_out.waiting_in = in_progress_->name;
+        const auto &args = in_progress_->args;
+        if (std::any_of(args.begin(), args.end(),
+                        [](const TraceValue &a) { return a.kind != TraceValue::Null; }))
+            ran_out.waiting_in += " " + json_args(args);
+    }
+    stop(ran_out);
+}
 
 // ---- Ending ------------------------------------------------------------------------------
 

@@ -76,6 +76,9 @@ enum class StopReason {
 struct RunStop {
     StopReason reason;
     uint64_t count = 0; // ran_out: the pointer reports taken; watchdog: the calls served
+    // ran_out, when the calls are recorded: the call the module waits in, with its words
+    // ("Lib_msgbox [100,100,\"Stalled\",null]").
+    std::string waiting_in = {};
 };
 
 // What a front end does when the host stops a run: `tell` says why, before the run's end
@@ -258,6 +261,9 @@ private:
     PointerReport pointer_;
     uint64_t reports_ = 0;
     uint64_t calls_at_report_ = 0; // service calls when the last report was taken
+    // The call being served while the calls are recorded: the one a run that stops in it
+    // was waiting in.
+    const Call *in_progress_ = nullptr;
     bool initialized_ = false, started_ = false, finished_ = false;
     int module_exit_code_ = -1;
     ClibFunction clib_[9] = {}, clib_second_[9] = {};

@@ -8,8 +8,6 @@
 
 namespace tolvan {
 
-// A JSON string literal of a UTF-8 text, control characters escaped.
-std::string json_string(const std::string &utf8);
 // One call as a line of the trace (without the line end).
 std::string json_of(const Call &call);
 

@@ -123,7 +123,7 @@ Apply host_flag_into(bool Options::*field) {
 
 const std::vector<Option> &options() {
     static const std::vector<Option> table = {
-        {"--script", "FILE", "play a script of pointer reports headless (tolvan/README.md)",
+        {"--script", "FILE", "play a script of pointer reports headless",
          text_into(&Command::script, "--script"), "How it runs"},
         {"--window", nullptr, "open the window (the default when there is a display)",
          flag_into(&Command::window)},
@@ -267,10 +267,11 @@ std::string usage_hint(const std::string &program) {
     return "Try '" + program + " --help' for the options.";
 }
 
-std::string help_text(const std::string &program, const std::string &application) {
-    std::string text = "usage: " + program + " [--window | --script FILE] [OPTION...]\n\n" +
-                       "Runs " + application + " on tolvan,\na substitute for the device's host " +
-                       "system: headless from a script of pointer\nreports, or in a window.\n";
+std::string help_text(const std::string &program, const std::string &description) {
+    std::string text = "usage: " + program + " [--window | --script FILE] [OPTION...]\n\n";
+    text += description.empty() ? program + " is a device application. " : description + "\n";
+    text += "It runs on tolvan, a substitute for the device's host system:\n"
+            "headless from a script of pointer reports, or in a window.\n";
     constexpr size_t kColumn = 28;
     for (const Option &o : options()) {
         if (o.group) text += std::string("\n") + o.group + ":\n";
@@ -283,6 +284,8 @@ std::string help_text(const std::string &program, const std::string &application
         text += left + o.meaning + "\n";
     }
     text += "\nOptions take their value as the next word or after '=' (--lang=ja).\n"
+            "The script's lines, the trace, the outputs and the host's services are described\n"
+            "in share/doc/zenthrak/host.md, where the SDK is installed.\n"
             "\nExit status: the application's own code, passed on unchanged (the process sees\n"
             "it modulo 256); the host's own lie at 64 and above, so an application keeping\n"
             "its codes within 0 to 63 is always told apart from them:\n";

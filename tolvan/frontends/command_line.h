@@ -32,8 +32,9 @@ bool parse_command_line(const std::vector<std::string> &args, Command &command, 
 
 // The line after a usage error: where to find the options.
 std::string usage_hint(const std::string &program);
-// --help: the synopsis, what `program` runs (`application`, "the parabola-fit application"),
-// a line for every option, and the exit statuses.
-std::string help_text(const std::string &program, const std::string &application);
+// --help: the synopsis, the application's description (app_description's sentences; empty:
+// none), that it runs on tolvan, a line for every option, where the host's manual is
+// installed, and the exit statuses.
+std::string help_text(const std::string &program, const std::string &description);
 
 } // namespace tolvan

@@ -17,7 +17,8 @@ std::string stop_message(const RunStop &stop) {
     switch (stop.reason) {
     case StopReason::ran_out:
         return "the script ran out after " + counted(stop.count, "pointer report") +
-               " while the module waits for the pointer";
+               " while the module waits for the pointer" +
+               (stop.waiting_in.empty() ? "" : " in " + stop.waiting_in);
     case StopReason::watchdog:
         return "the watchdog stopped the run after " + counted(stop.count, "service call");
     case StopReason::output_bound: // its message names the output, before the stop

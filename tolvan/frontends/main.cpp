@@ -21,11 +21,11 @@
 #include "tolvan/files/output_file.h"
 #include "tolvan/files/pgm_reader.h"
 #include "tolvan/services/services.h"
+#include "zenthrak/description.h"
 #include "zenthrak/version.h"
 
 extern "C" void module_main(void);
-// An application may say what it is for --help ("the parabola-fit application"); weak, so
-// that one that does not is linked all the same.
+// Weak, so that an application that does not describe itself is linked all the same.
 extern "C" const char *app_description(void) __attribute__((weak));
 
 namespace {
@@ -41,13 +41,16 @@ std::string base_name(const char *path) {
     return name.empty() ? "zenthrak" : name;
 }
 
-std::string application() {
-    const char *description = app_description ? app_description() : nullptr;
-    return description ? description : "the device application linked into " + g_program;
+// The application's own sentences for --help, or empty.
+std::string description() {
+    const char *text = app_description ? app_description() : nullptr;
+    return text ? text : "";
 }
 
+// A refused run: its one line, and for bad usage the pointer to --help.
 int refuse(int status, const std::string &message) {
     std::cerr << g_program << ": " << message << "\n";
+    if (status == kExitBadUsage) std::cerr << usage_hint(g_program) << "\n";
     return status;
 }
 
@@ -144,9 +147,9 @@ int start(int argc, char **argv) {
     Command command;
     std::string error;
     if (!parse_command_line({argv + 1, argv + argc}, command, error))
-        return refuse(kExitBadUsage, error + "\n" + usage_hint(g_program));
+        return refuse(kExitBadUsage, error);
     if (command.help) {
-        std::cout << help_text(g_program, application())
+        std::cout << help_text(g_program, description())
                   << (has_window() ? "\nThis build has the window and the script player.\n"
                                    : "\nThis build has the script player only (no window).\n");
         return 0;
