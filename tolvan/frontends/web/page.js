@@ -11,54 +11,112 @@
     .then((response) => response.arrayBuffer())
     .then((bytes) => WebAssembly.compile(bytes));
 
-  // Runs zenthrak's main(args) in a new instance, `files` written to its file system first;
-  // resolves to the exit status. `instance` becomes the instance's Module object.
-  function run(args, instance, files = {}) {
+  // Runs zenthrak's main(args) in a new instance of the page's own; resolves to the exit
+  // status. `instance` becomes the instance's Module object.
+  function run(args, instance) {
     return new Promise((resolve, reject) => {
       createZenthrak(Object.assign(instance, {
+        thisProgram: 'zenthrak',
         arguments: args,
         instantiateWasm(imports, receive) {
           compiled.then((m) => WebAssembly.instantiate(m, imports)).then(receive, reject);
           return {};
         },
-        preRun: [() => {
-          for (const [path, text] of Object.entries(files)) instance.FS.writeFile(path, text);
-        }],
         onExit: resolve,
         onAbort: reject,
       }));
     });
   }
 
-  function readFile(instance, path, encoding) {
-    try {
-      return instance.FS.readFile(path, encoding ? {encoding} : {});
-    } catch {
-      return null; // never written: the run was refused before it started
-    }
-  }
-
   // ---- Headless sessions -----------------------------------------------------------------
 
-  // What `zenthrak --script S --dump D --trace T` with the same options gives: the status,
-  // the bytes of D and the text of T (null when the run wrote none), and what it printed.
-  // The options are the command line's: --lang, --host-version, --legacy-host, --max-calls.
-  async function play(scriptText, {lang = 'en', hostVersion, legacyHost = false, maxCalls} = {}) {
-    const args = ['--script', '/session.script', '--dump', '/session.pgm',
-      '--trace', '/session.jsonl', '--lang', lang];
+  const SCRIPT = 'session.script', DUMP = 'session.pgm', TRACE = 'session.jsonl';
+  const PLAY_OPTIONS = {
+    lang: (v) => v === 'en' || v === 'ja' || '"en" or "ja"',
+    hostVersion: (v) => (Number.isInteger(v) && v >= 0 && v <= 0xffffffff) ||
+      'a whole number from 0 to 0xFFFFFFFF',
+    legacyHost: (v) => typeof v === 'boolean' || 'true or false',
+    maxCalls: (v) => (Number.isSafeInteger(v) && v > 0) || 'a whole number above 0',
+    maxOutputSize: (v) => (Number.isSafeInteger(v) && v > 0) || 'a whole number of bytes above 0',
+    trace: (v) => typeof v === 'boolean' || 'true or false',
+    files: (v) => typeof v === 'boolean' || 'true or false',
+    signal: (v) => v instanceof AbortSignal || 'an AbortSignal',
+  };
+
+  // What is wrong with play()'s arguments, or null when nothing is.
+  function badArguments(scriptText, options) {
+    if (typeof scriptText !== 'string')
+      return `play(script, options): the script must be a string of script lines, not ${
+        describe(scriptText)}`;
+    if (options === null || typeof options !== 'object' || Array.isArray(options))
+      return `play(script, options): the options must be an object, not ${describe(options)}`;
+    for (const [name, value] of Object.entries(options)) {
+      if (!Object.hasOwn(PLAY_OPTIONS, name))
+        return `play(): unknown option "${name}" (known: ${Object.keys(PLAY_OPTIONS).join(', ')})`;
+      const verdict = value === undefined || PLAY_OPTIONS[name](value);
+      if (verdict !== true)
+        return `play(): option ${name} must be ${verdict}, not ${describe(value)}`;
+    }
+    return null;
+  }
+
+  function describe(value) {
+    if (value === null || value === undefined) return String(value);
+    if (typeof value === 'string') return JSON.stringify(value.length > 40 ?
+      value.slice(0, 40) + '…' : value);
+    if (typeof value === 'object') return Array.isArray(value) ? 'an array' : 'an object';
+    return `${typeof value} ${String(value)}`;
+  }
+
+  // What `zenthrak --script session.script --dump session.pgm --trace session.jsonl` with the
+  // same options gives in a folder of its own, run in a worker: the status, the dump's bytes,
+  // the trace's text (each null when the run wrote none), what it printed (stdout, stderr and
+  // both in order as messages), and with {files: true} every other file it wrote. Bad
+  // arguments reject with a TypeError, a run that fails with an Error, an abort with the
+  // signal's reason.
+  function play(scriptText, options = {}) {
+    const wrong = badArguments(scriptText, options);
+    if (wrong) return Promise.reject(new TypeError(wrong));
+    const {lang = 'en', hostVersion, legacyHost = false, maxCalls, maxOutputSize,
+      trace = true, files = false, signal} = options;
+    if (signal?.aborted) return Promise.reject(signal.reason);
+    const args = ['--script', SCRIPT, '--dump', DUMP, '--lang', lang];
+    if (trace) args.push('--trace', TRACE);
     if (hostVersion !== undefined) args.push('--host-version', String(hostVersion));
     if (legacyHost) args.push('--legacy-host');
     if (maxCalls !== undefined) args.push('--max-calls', String(maxCalls));
-    let messages = '';
-    const keep = (text) => { messages += text + '\n'; };
-    const instance = {print: keep, printErr: keep};
-    const status = await run(args, instance, {'/session.script': scriptText});
-    return {
-      status,
-      dump: readFile(instance, '/session.pgm'),
-      trace: readFile(instance, '/session.jsonl', 'utf8'),
-      messages,
-    };
+    if (maxOutputSize !== undefined) args.push('--max-output-size', String(maxOutputSize));
+    return new Promise((resolve, reject) => {
+      const worker = new Worker('play_worker.js');
+      const end = () => {
+        worker.terminate();
+        signal?.removeEventListener('abort', aborted);
+      };
+      const aborted = () => {
+        end();
+        reject(signal.reason);
+      };
+      signal?.addEventListener('abort', aborted);
+      worker.onerror = (event) => {
+        end();
+        reject(new Error(`play(): the run failed: ${event.message || 'the worker stopped'}`));
+      };
+      worker.onmessage = ({data}) => {
+        end();
+        if (data.error !== undefined) return reject(new Error(`play(): ${data.error}`));
+        const {[DUMP]: dump = null, ...others} = data.written;
+        const result = {status: data.status, dump, trace: data.texts[TRACE] ?? null,
+          messages: data.messages, stdout: data.stdout, stderr: data.stderr};
+        if (files) result.files = {...(dump ? {[DUMP]: dump} : {}), ...others};
+        resolve(result);
+      };
+      compiled.then((module) => worker.postMessage({module, args, folder: '/run',
+        files: {[SCRIPT]: scriptText}, text: [TRACE], bytes: [DUMP], every: files}),
+      (e) => {
+        end();
+        reject(new Error(`play(): zenthrak.wasm could not be loaded: ${e.message}`));
+      });
+    });
   }
 
   // ---- The session in the canvas -----------------------------------------------------------
