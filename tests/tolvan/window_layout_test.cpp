@@ -8,7 +8,7 @@
 
 #include "tests/support/case_names.h"
 #include "tolvan/device/sjis_font.h"
-#include "tolvan/frontends/window/double_clicks.h"
+#include "tolvan/frontends/double_clicks.h"
 #include "tolvan/frontends/window/window_layout.h"
 
 namespace tolvan {

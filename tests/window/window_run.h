@@ -18,7 +18,7 @@
 
 #include "tests/support/x_session.h"
 #include "tolvan/frontends/script_player.h"
-#include "tolvan/frontends/window/double_clicks.h"
+#include "tolvan/frontends/double_clicks.h"
 #include "tolvan/frontends/window/window_layout.h"
 
 namespace window_run {

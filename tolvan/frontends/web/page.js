@@ -133,6 +133,9 @@
     constructor(lang) {
       this.x = 255;
       this.y = 239;
+      // Where the module put its cursor last: the mouse's pixel then ([x, y], or null when it
+      // was not over the frame); undefined while the mouse has the pointer.
+      this.heldAt = undefined;
       this.presses = [];
       this.wake = null;      // set while the module rests: hands it the next event
       this.status = null;    // the exit status, once the module ended
@@ -176,6 +179,14 @@
     recorded(text) {
       this.finalRecording = text;
     }
+    // The module showed or moved its cursor away from the last report: the pointer stands
+    // there now (the window warps the system pointer; the page cannot, so it holds the place
+    // until the mouse moves to another pixel). Returns where the pointer stood.
+    place(x, y) {
+      const before = [this.x, this.y];
+      this.hold(x, y);
+      return before;
+    }
 
     // ---- what the page calls ----
     moveTo(x, y) {
@@ -183,10 +194,47 @@
       this.y = y;
       this.wakeModule();
     }
-    press(key, x = this.x, y = this.y) {
+    // The pointer put at (x, y) by the module or the arrow keys, not by the mouse: it stays
+    // there until the mouse leaves the pixel it is over now.
+    hold(x, y) {
       this.x = x;
       this.y = y;
-      this.presses.push({x, y, key});
+      this.heldAt = mouse;
+    }
+    // An arrow key: the pointer a step on from where it stands, held there like the module's.
+    step(dx, dy) {
+      this.hold(Math.min(Math.max(this.x + dx, 0), WIDTH - 1),
+        Math.min(Math.max(this.y + dy, 0), HEIGHT - 1));
+      this.wakeModule();
+    }
+    // The mouse over the frame's pixel (x, y). The same pixel as when the module placed the
+    // cursor is no movement (Chromium repeats mousemove when the layout changes; a hand's
+    // jitter stays within the pixel): the module's place stands.
+    mouseAt(x, y) {
+      if (this.holds(x, y)) return;
+      this.heldAt = undefined;
+      this.moveTo(x, y);
+    }
+    holds(x, y) {
+      return this.heldAt !== undefined && this.heldAt !== null &&
+        this.heldAt[0] === x && this.heldAt[1] === y;
+    }
+    // A mouse button's press at the frame's pixel (x, y) (time: the event's, in ms), at the
+    // module's place while the mouse has not left the pixel it had then.
+    click(key, button, time, x, y) {
+      if (this.holds(x, y)) {
+        x = this.x;
+        y = this.y;
+      }
+      this.heldAt = undefined;
+      this.press(key, x, y, button, time);
+    }
+    // A press at the pointer (a key) or at (x, y); button and time for a mouse button's press,
+    // which the host's double-click rule looks at.
+    press(key, x = this.x, y = this.y, button = 0, time = 0) {
+      this.x = x;
+      this.y = y;
+      this.presses.push({x, y, key, button, time: Math.round(time)});
       this.wakeModule();
     }
     wakeModule() {
@@ -241,12 +289,19 @@
       clamp((event.clientY - box.top) * HEIGHT / box.height, HEIGHT)];
   }
 
-  canvas.addEventListener('mousemove', (e) => session.moveTo(...pointAt(e)));
+  let mouse = null; // the frame's pixel under the mouse, null while it is elsewhere
+
+  canvas.addEventListener('mousemove', (e) => {
+    mouse = pointAt(e);
+    session.mouseAt(...mouse);
+  });
+  canvas.addEventListener('mouseleave', () => { mouse = null; });
   canvas.addEventListener('mousedown', (e) => {
     if (e.button !== 0 && e.button !== 2) return;
     e.preventDefault();
     canvas.focus();
-    session.press(e.button === 0 ? KEY_EXECUTE : KEY_CANCEL, ...pointAt(e));
+    mouse = pointAt(e);
+    session.click(e.button === 0 ? KEY_EXECUTE : KEY_CANCEL, e.button + 1, e.timeStamp, ...mouse);
   });
   canvas.addEventListener('contextmenu', (e) => e.preventDefault());
 
@@ -258,8 +313,7 @@
       if (!e.repeat) session.press(KEY_CANCEL);
     } else if (ARROWS[e.key]) {
       const step = e.shiftKey ? 10 : 1, [dx, dy] = ARROWS[e.key];
-      session.moveTo(Math.min(Math.max(session.x + dx * step, 0), WIDTH - 1),
-        Math.min(Math.max(session.y + dy * step, 0), HEIGHT - 1));
+      session.step(dx * step, dy * step);
     } else {
       return;
     }

@@ -20,7 +20,7 @@
 
 #include "tolvan/frontends/changed_areas.h"
 #include "tolvan/frontends/recorder.h"
-#include "tolvan/frontends/window/double_clicks.h"
+#include "tolvan/frontends/double_clicks.h"
 #include "tolvan/frontends/window/window_layout.h"
 #include "tolvan/frontends/window_source.h"
 #include "tolvan/files/frame_files.h"
