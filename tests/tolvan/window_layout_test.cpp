@@ -66,6 +66,33 @@ TEST(TolvanWindowLayout, WindowSizesForAScaleAndTheSmallest) {
     EXPECT_EQ(WindowLayout(w, h, 0).whole_scale(), 3);
 }
 
+// The first window fits the display: the largest whole scale that fits, never more than
+// asked, never below 1.
+TEST(TolvanWindowLayout, ScaleFitsTheDisplaysUsableArea) {
+    struct Case {
+        const char *name;
+        int asked, language, room_width, room_height, scale;
+    };
+    const Case cases[] = {
+        {"a laptop, none asked", 0, 0, 1366, 768, 1},
+        {"a laptop, 2 asked", 2, 0, 1366, 768, 1},
+        {"a laptop less a title bar and a panel", 0, 1, 1366, 700, 1},
+        {"full HD less a panel", 0, 0, 1920, 1040, 2},
+        {"full HD less a panel and a tall title bar", 0, 0, 1920, 980, 1},
+        {"1600 x 1200, 8 asked", 8, 0, 1600, 1200, 2},
+        {"4K, none asked", 0, 0, 3840, 2100, 4},
+        {"8K, none asked: the option's bound", 0, 0, 7680, 4320, 8},
+        {"room for more than asked", 3, 0, 3840, 2100, 3},
+        {"a display smaller than scale 1", 0, 0, 480, 320, 1},
+        {"exactly scale 2", 0, 0, 1024, 984, 2},
+        {"a pixel short of scale 2", 0, 0, 1024, 983, 1},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(tolvan::fitting_scale(c.asked, c.language, c.room_width, c.room_height),
+                  c.scale)
+            << c.name;
+}
+
 // A screen pixel and back: at a whole scale every pixel is a block of scale × scale, and a
 // position warped to a pixel lands on that pixel again.
 TEST(TolvanWindowLayout, PositionsMapToScreenPixelsAndBack) {

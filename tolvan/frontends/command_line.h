@@ -17,7 +17,7 @@ struct Command {
     OutputFiles outputs;                // --screenshot, --dump, --trace
     std::string script;                 // --script FILE
     bool window = false;                // --window
-    int scale = 2;                      // --scale N (window)
+    int scale = 0;                      // --scale N (window; 0: the largest that fits)
     std::string record;                 // --record FILE (window)
     bool help = false, version = false; // --help or -h, --version
 };

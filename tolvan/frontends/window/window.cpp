@@ -63,6 +63,14 @@ std::string no_display_message(const Command &command, const std::string &why) {
                : "there is no display" + because + ": a script is needed (--script FILE)";
 }
 
+// The part of the display that windows may take (less panels and docks); unknown: no bound.
+SDL_Rect usable_area() {
+    SDL_Rect area{0, 0, 0, 0};
+    if (SDL_GetDisplayUsableBounds(0, &area) == 0 && area.w > 0 && area.h > 0) return area;
+    if (SDL_GetDisplayBounds(0, &area) == 0 && area.w > 0 && area.h > 0) return area;
+    return {0, 0, 1 << 15, 1 << 15};
+}
+
 class WindowSource : public PointerSource {
 public:
     ~WindowSource() override { close(); }
@@ -75,6 +83,9 @@ public:
     void finish(Host &host) override;
 
 private:
+    // ---- Opening
+    int fit_to_display(const SDL_Rect &usable, int asked);
+    void take_the_mouse_place();
     // ---- Events
     void rest(Host &host);
     void pump_events(Host &host);
@@ -138,11 +149,17 @@ bool WindowSource::open(const Command &command, std::string &error) {
     // graphics processor's threads.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     title_language_ = command.host.language;
+    // First as the display's usable area allows without a window manager's frame, then
+    // again once the window is shown and its frame known.
+    const SDL_Rect usable = usable_area();
     int width, height, smallest_width, smallest_height;
-    window_size_for(command.scale, title_language_, width, height);
+    window_size_for(fitting_scale(command.scale, title_language_, usable.w, usable.h),
+                    title_language_, width, height);
     smallest_window(title_language_, smallest_width, smallest_height);
-    window_ = SDL_CreateWindow(title_for(title_language_, false).c_str(), SDL_WINDOWPOS_CENTERED,
-                               SDL_WINDOWPOS_CENTERED, width, height, SDL_WINDOW_RESIZABLE);
+    window_ = SDL_CreateWindow(title_for(title_language_, false).c_str(),
+                               usable.x + std::max((usable.w - width) / 2, 0),
+                               usable.y + std::max((usable.h - height) / 2, 0), width, height,
+                               SDL_WINDOW_RESIZABLE);
     // Drawn with the processor into the window's own image, and only what changed is sent:
     // no graphics driver is needed, and without a graphics processor it is far quicker.
     if (!window_ || !SDL_GetWindowSurface(window_)) {
@@ -151,6 +168,15 @@ bool WindowSource::open(const Command &command, std::string &error) {
         return false;
     }
     SDL_SetWindowMinimumSize(window_, smallest_width, smallest_height);
+    const int scale = fit_to_display(usable, command.scale);
+    if (command.scale > scale)
+        std::cerr << command.host.program_name << ": --scale " << command.scale
+                  << " does not fit the display (" << usable.w << " x " << usable.h
+                  << " usable): the window opens at scale " << scale << std::endl;
+    // Positions are mapped through the window's own layout from the first event on.
+    SDL_GetWindowSize(window_, &width, &height);
+    layout_ = WindowLayout(width, height, title_language_);
+    take_the_mouse_place();
     // Only once the window is there, so a run that cannot start leaves an old record alone.
     if (!command.record.empty()) {
         std::string why;
@@ -167,6 +193,36 @@ bool WindowSource::open(const Command &command, std::string &error) {
                  : 60;
     frame_interval_ = std::chrono::nanoseconds(1'000'000'000 / hz);
     return true;
+}
+
+// The window and the window manager's frame around it (known once it is shown) at the
+// largest scale up to `asked` that fits the usable area, and wholly on it; the scale.
+int WindowSource::fit_to_display(const SDL_Rect &usable, int asked) {
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) != 0)
+        top = left = bottom = right = 0; // no window manager, or one that does not say
+    const int room_width = usable.w - left - right, room_height = usable.h - top - bottom;
+    const int scale = fitting_scale(asked, title_language_, room_width, room_height);
+    int width, height, shown_width, shown_height;
+    window_size_for(scale, title_language_, width, height);
+    SDL_GetWindowSize(window_, &shown_width, &shown_height);
+    if (width != shown_width || height != shown_height) SDL_SetWindowSize(window_, width, height);
+    SDL_SetWindowPosition(window_, usable.x + left + std::max((room_width - width) / 2, 0),
+                          usable.y + top + std::max((room_height - height) / 2, 0));
+    return scale;
+}
+
+// The pointer where the mouse is when the window opens over it; elsewhere it stays where the
+// module's cursor starts, until the mouse comes in.
+void WindowSource::take_the_mouse_place() {
+    int mouse_x, mouse_y, window_x, window_y, width, height;
+    SDL_GetGlobalMouseState(&mouse_x, &mouse_y);
+    SDL_GetWindowPosition(window_, &window_x, &window_y);
+    SDL_GetWindowSize(window_, &width, &height);
+    const int x = mouse_x - window_x, y = mouse_y - window_y;
+    if (x < 0 || y < 0 || x >= width || y >= height) return;
+    x_ = layout_.screen_x(x);
+    y_ = layout_.screen_y(y);
 }
 
 void WindowSource::close() {
