@@ -33,13 +33,22 @@ const BAD_ARGUMENTS = [
   {args: ['quit\n', {trace: 'no'}], says: /trace must be true or false/},
   {args: ['quit\n', {signal: {}}], says: /signal must be an AbortSignal/},
   {args: ['quit\n', {langs: 'ja'}], says: /unknown option "langs"/},
+  // Arguments that only the page can make (given as the expression that makes them).
+  {make: "[Symbol('script')]", says: /script must be a string/},
+  {make: "[() => 'quit\\n']", says: /script must be a string of script lines, not a function/},
+  {make: "['quit\\n', ['ja']]", says: /options must be an object, not an array/},
+  {make: "['quit\\n', {get lang() { throw new Error('no'); }}]",
+    says: /options could not be read: no/},
+  {make: "['quit\\n', new Proxy({}, {ownKeys() { throw new Error('trap'); }})]",
+    says: /options could not be read: trap/},
+  {make: "['quit\\n', {signal: new EventTarget()}]", says: /signal must be an AbortSignal/},
 ];
 
 test('bad arguments reject at once with a TypeError that says what was expected', async () => {
-  const outcomes = await page.evaluate(async (cases) => Promise.all(cases.map(({args}) => {
+  const outcomes = await page.evaluate(async (cases) => Promise.all(cases.map(({args, make}) => {
     let played;
     try {
-      played = window.zenthrak.play(...args);
+      played = window.zenthrak.play(...(make ? (0, eval)(make) : args));
     } catch (e) {
       return {threw: `${e.name}: ${e.message}`};
     }
@@ -48,9 +57,9 @@ test('bad arguments reject at once with a TypeError that says what was expected'
     // A promise already rejected settles before a timer of 0 ms fires.
     const pending = new Promise((resolve) => setTimeout(() => resolve({pending: true}), 0));
     return Promise.race([settled, pending]);
-  })), BAD_ARGUMENTS.map(({args}) => ({args})));
+  })), BAD_ARGUMENTS.map(({args, make}) => ({args, make})));
   outcomes.forEach((outcome, i) => {
-    const what = JSON.stringify(BAD_ARGUMENTS[i].args);
+    const what = BAD_ARGUMENTS[i].make ?? JSON.stringify(BAD_ARGUMENTS[i].args);
     assert.equal(outcome.name, 'TypeError', `${what}: ${JSON.stringify(outcome)}`);
     assert.match(outcome.message, BAD_ARGUMENTS[i].says, what);
   });

@@ -43,27 +43,39 @@
     signal: (v) => v instanceof AbortSignal || 'an AbortSignal',
   };
 
-  // What is wrong with play()'s arguments, or null when nothing is.
-  function badArguments(scriptText, options) {
+  // play()'s options, read once (a getter is called once, and a later change is not seen),
+  // each checked; bad arguments throw a TypeError that says what was expected.
+  function playSettings(scriptText, options) {
     if (typeof scriptText !== 'string')
-      return `play(script, options): the script must be a string of script lines, not ${
-        describe(scriptText)}`;
+      throw new TypeError(`play(script, options): the script must be a string of script ` +
+        `lines, not ${describe(scriptText)}`);
     if (options === null || typeof options !== 'object' || Array.isArray(options))
-      return `play(script, options): the options must be an object, not ${describe(options)}`;
-    for (const [name, value] of Object.entries(options)) {
+      throw new TypeError(`play(script, options): the options must be an object, not ${
+        describe(options)}`);
+    let entries;
+    try {
+      entries = Object.entries(options);
+    } catch (e) {
+      throw new TypeError(`play(): the options could not be read: ${e?.message ?? describe(e)}`);
+    }
+    const settings = {};
+    for (const [name, value] of entries) {
       if (!Object.hasOwn(PLAY_OPTIONS, name))
-        return `play(): unknown option "${name}" (known: ${Object.keys(PLAY_OPTIONS).join(', ')})`;
+        throw new TypeError(`play(): unknown option "${name}" (known: ${
+          Object.keys(PLAY_OPTIONS).join(', ')})`);
       const verdict = value === undefined || PLAY_OPTIONS[name](value);
       if (verdict !== true)
-        return `play(): option ${name} must be ${verdict}, not ${describe(value)}`;
+        throw new TypeError(`play(): option ${name} must be ${verdict}, not ${describe(value)}`);
+      if (value !== undefined) settings[name] = value;
     }
-    return null;
+    return settings;
   }
 
   function describe(value) {
     if (value === null || value === undefined) return String(value);
     if (typeof value === 'string') return JSON.stringify(value.length > 40 ?
       value.slice(0, 40) + '…' : value);
+    if (typeof value === 'function') return 'a function';
     if (typeof value === 'object') return Array.isArray(value) ? 'an array' : 'an object';
     return `${typeof value} ${String(value)}`;
   }
@@ -73,12 +85,16 @@
   // the trace's text (each null when the run wrote none), what it printed (stdout, stderr and
   // both in order as messages), and with {files: true} every other file it wrote. Bad
   // arguments reject with a TypeError, a run that fails with an Error, an abort with the
-  // signal's reason.
+  // signal's reason; the promise always settles, and play() never throws.
   function play(scriptText, options = {}) {
-    const wrong = badArguments(scriptText, options);
-    if (wrong) return Promise.reject(new TypeError(wrong));
+    let settings;
+    try {
+      settings = playSettings(scriptText, options);
+    } catch (e) {
+      return Promise.reject(e);
+    }
     const {lang = 'en', hostVersion, legacyHost = false, maxCalls, maxOutputSize,
-      trace = true, files = false, signal} = options;
+      trace = true, files = false, signal} = settings;
     if (signal?.aborted) return Promise.reject(signal.reason);
     const args = ['--script', SCRIPT, '--dump', DUMP, '--lang', lang];
     if (trace) args.push('--trace', TRACE);
@@ -92,15 +108,17 @@
         worker.terminate();
         signal?.removeEventListener('abort', aborted);
       };
+      const fail = (what) => {
+        end();
+        reject(new Error(`play(): ${what}`));
+      };
       const aborted = () => {
         end();
         reject(signal.reason);
       };
       signal?.addEventListener('abort', aborted);
-      worker.onerror = (event) => {
-        end();
-        reject(new Error(`play(): the run failed: ${event.message || 'the worker stopped'}`));
-      };
+      worker.onerror = (event) => fail(`the run failed: ${event.message || 'the worker stopped'}`);
+      worker.onmessageerror = () => fail('the run\'s answer could not be read');
       worker.onmessage = ({data}) => {
         end();
         if (data.error !== undefined) return reject(new Error(`play(): ${data.error}`));
@@ -110,12 +128,14 @@
         if (files) result.files = {...(dump ? {[DUMP]: dump} : {}), ...others};
         resolve(result);
       };
-      compiled.then((module) => worker.postMessage({module, args, folder: '/run',
-        files: {[SCRIPT]: scriptText}, text: [TRACE], bytes: [DUMP], every: files}),
-      (e) => {
-        end();
-        reject(new Error(`play(): zenthrak.wasm could not be loaded: ${e.message}`));
-      });
+      compiled.then((module) => {
+        try {
+          worker.postMessage({module, args, folder: '/run', files: {[SCRIPT]: scriptText},
+            text: [TRACE], bytes: [DUMP], every: files});
+        } catch (e) {
+          fail(`the run could not be started: ${e.message}`);
+        }
+      }, (e) => fail(`zenthrak.wasm could not be loaded: ${e.message}`));
     });
   }
 
