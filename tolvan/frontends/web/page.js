@@ -239,6 +239,11 @@
       return this.heldAt !== undefined && this.heldAt !== null &&
         this.heldAt[0] === x && this.heldAt[1] === y;
     }
+    // A finger at the frame's pixel (x, y): the pointer is where it is.
+    touchAt(x, y) {
+      this.heldAt = undefined;
+      this.moveTo(x, y);
+    }
     // A mouse button's press at the frame's pixel (x, y) (time: the event's, in ms), at the
     // module's place while the mouse has not left the pixel it had then.
     click(key, button, time, x, y) {
@@ -311,19 +316,89 @@
 
   let mouse = null; // the frame's pixel under the mouse, null while it is elsewhere
 
-  canvas.addEventListener('mousemove', (e) => {
+  // The mouse, the fingers and a pen all come as Pointer Events, so the mouse events a
+  // browser makes up after a touch are never presses of their own.
+  const BUTTON_BITS = {0: 1, 2: 2}; // a button's bit in PointerEvent.buttons
+  function mousePress(e) {
+    mouse = pointAt(e);
+    session.click(e.button === 0 ? KEY_EXECUTE : KEY_CANCEL, e.button + 1, e.timeStamp, ...mouse);
+  }
+  canvas.addEventListener('pointerdown', (e) => {
+    e.preventDefault();
+    canvas.focus();
+    if (e.pointerType !== 'mouse') return touchDown(e);
+    if (BUTTON_BITS[e.button]) mousePress(e);
+  });
+  canvas.addEventListener('pointermove', (e) => {
+    if (e.pointerType !== 'mouse') return touchMove(e);
+    // A second button pressed while one is held comes as a move (a chord).
+    if (BUTTON_BITS[e.button] && (e.buttons & BUTTON_BITS[e.button])) return mousePress(e);
     mouse = pointAt(e);
     session.mouseAt(...mouse);
   });
-  canvas.addEventListener('mouseleave', () => { mouse = null; });
-  canvas.addEventListener('mousedown', (e) => {
-    if (e.button !== 0 && e.button !== 2) return;
-    e.preventDefault();
-    canvas.focus();
-    mouse = pointAt(e);
-    session.click(e.button === 0 ? KEY_EXECUTE : KEY_CANCEL, e.button + 1, e.timeStamp, ...mouse);
+  canvas.addEventListener('pointerleave', (e) => {
+    if (e.pointerType === 'mouse') mouse = null;
+  });
+  canvas.addEventListener('pointerup', (e) => {
+    if (e.pointerType !== 'mouse') touchUp(e);
+  });
+  canvas.addEventListener('pointercancel', () => { // the browser took the touch over
+    clearTimeout(touch?.timer);
+    touch = null;
   });
   canvas.addEventListener('contextmenu', (e) => e.preventDefault());
+
+  // ---- Touch --------------------------------------------------------------------------------
+  // A tap is the execute key where the finger is lifted. A finger held LONG_PRESS_MS without
+  // moving, or two fingers tapping together, is the cancel key. While one finger is down the
+  // pointer follows it, so the arrow shows where the tap will land.
+  const LONG_PRESS_MS = 500;
+  const STILL = 10; // CSS pixels a finger may wander and still be held still
+  let touch = null; // the touch going on: {fingers: Map(id → {x, y, at}), most, moved, done}
+
+  function touchDown(e) {
+    if (!touch) touch = {fingers: new Map(), most: 0, moved: false, done: false, timer: 0};
+    const at = pointAt(e);
+    touch.fingers.set(e.pointerId, {x: e.clientX, y: e.clientY, at});
+    touch.most = Math.max(touch.most, touch.fingers.size);
+    clearTimeout(touch.timer);
+    if (touch.most > 1) return;
+    session.touchAt(...at);
+    const current = touch;
+    current.timer = setTimeout(() => {
+      if (touch !== current || current.moved) return;
+      current.done = true; // lifting the finger presses nothing more
+      session.press(KEY_CANCEL, ...current.fingers.get(e.pointerId).at);
+    }, LONG_PRESS_MS);
+  }
+
+  function touchMove(e) {
+    const finger = touch?.fingers.get(e.pointerId);
+    if (!finger) return;
+    finger.at = pointAt(e);
+    if (Math.hypot(e.clientX - finger.x, e.clientY - finger.y) > STILL) {
+      touch.moved = true;
+      clearTimeout(touch.timer);
+    }
+    if (touch.most === 1 && !touch.done) session.touchAt(...finger.at);
+  }
+
+  function touchUp(e) {
+    const finger = touch?.fingers.get(e.pointerId);
+    if (!finger) return;
+    finger.at = pointAt(e);
+    touch.fingers.delete(e.pointerId);
+    if (touch.fingers.size > 0) return; // the gesture ends with its last finger
+    const ended = touch;
+    touch = null;
+    clearTimeout(ended.timer);
+    if (ended.done) return;
+    if (ended.most > 1) {
+      if (!ended.moved) session.press(KEY_CANCEL); // at the pointer: the first finger
+    } else {
+      session.press(KEY_EXECUTE, ...finger.at, 1, e.timeStamp); // a double tap presses once
+    }
+  }
 
   const ARROWS = {ArrowLeft: [-1, 0], ArrowRight: [1, 0], ArrowUp: [0, -1], ArrowDown: [0, 1]};
   canvas.addEventListener('keydown', (e) => {
@@ -342,12 +417,14 @@
 
   // ---- Scale and buttons -------------------------------------------------------------------
 
-  // Each screen pixel the largest whole number of device pixels that lets the frame fit.
+  // Each screen pixel the largest whole number of device pixels that lets the frame fit; in
+  // a viewport smaller than the frame (a phone), the fraction that fits.
   function fit() {
     const ratio = window.devicePixelRatio || 1;
     const room = document.getElementById('controls').offsetHeight + 16;
-    const scale = Math.max(1, Math.floor(Math.min(innerWidth * ratio / WIDTH,
-      (innerHeight - room) * ratio / HEIGHT)));
+    const most = Math.min(document.documentElement.clientWidth * ratio / WIDTH,
+      (innerHeight - room) * ratio / HEIGHT);
+    const scale = most >= 1 ? Math.floor(most) : Math.max(most, 0.1);
     canvas.style.width = `${WIDTH * scale / ratio}px`;
     canvas.style.height = `${HEIGHT * scale / ratio}px`;
   }
@@ -373,6 +450,9 @@
     () => canvas.toBlob((blob) => download('zenthrak.png', blob), 'image/png'));
   document.getElementById('record').addEventListener('click', () =>
     download('zenthrak.script', new Blob([session.recording()], {type: 'text/plain'})));
+  // On a touch screen the controls say how to touch.
+  if (navigator.maxTouchPoints > 0 || matchMedia('(pointer: coarse)').matches)
+    document.getElementById('touch-help').hidden = false;
   window.addEventListener('resize', fit);
   fit();
   canvas.focus();
