@@ -22,8 +22,7 @@ export function compareWithPng(page, png) {
     const decoded = new OffscreenCanvas(512, 480).getContext('2d');
     decoded.drawImage(image, 0, 0);
     const want = decoded.getImageData(0, 0, 512, 480).data;
-    const got = document.getElementById('screen').getContext('2d')
-      .getImageData(0, 0, 512, 480).data;
+    const got = window.zenthrak.frame();
     let differ = 0, first = null;
     for (let i = 0; i < want.length; i += 4)
       if (want[i] !== got[i] || want[i + 1] !== got[i + 1] || want[i + 2] !== got[i + 2]) {
@@ -34,17 +33,31 @@ export function compareWithPng(page, png) {
   }, png.toString('base64'));
 }
 
-// The canvas's pixels of a colour in a rectangle (inclusive corners; the whole frame unless
-// told).
+// The frame's pixels of a colour in a rectangle (inclusive corners; the whole frame unless
+// told), at scale 1 whatever the canvas shows.
 export function countColour(page, [r, g, b], [x0, y0, x1, y1] = [0, 0, 511, 479]) {
   return page.evaluate((r, g, b, x0, y0, x1, y1) => {
-    const data = document.getElementById('screen').getContext('2d')
-      .getImageData(x0, y0, x1 - x0 + 1, y1 - y0 + 1).data;
+    const data = window.zenthrak.frame();
+    let n = 0;
+    for (let y = y0; y <= y1; ++y)
+      for (let x = x0; x <= x1; ++x) {
+        const i = (y * 512 + x) * 4;
+        n += data[i] === r && data[i + 1] === g && data[i + 2] === b ? 1 : 0;
+      }
+    return n;
+  }, r, g, b, x0, y0, x1, y1);
+}
+
+// The canvas itself (its size, and its pixels of a colour), as the page shows it.
+export function canvasShows(page, [r, g, b]) {
+  return page.evaluate((r, g, b) => {
+    const canvas = document.getElementById('screen');
+    const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
     let n = 0;
     for (let i = 0; i < data.length; i += 4)
       n += data[i] === r && data[i + 1] === g && data[i + 2] === b ? 1 : 0;
-    return n;
-  }, r, g, b, x0, y0, x1, y1);
+    return {width: canvas.width, height: canvas.height, pixels: n};
+  }, r, g, b);
 }
 
 // The menu bar is up (its SET DOTS label drawn), and EXEC's confirmation button stands

@@ -1,11 +1,13 @@
 // The page on a phone (375 × 667, touch only): laid out at the phone's width with the frame
-// fitting it, a tap is the execute key where it lands, and a long press or a two-finger tap is
-// the cancel key, so dot entry can be ended; the recording replays natively to the canvas.
+// fitting it (shrunk so that one-pixel dots stay visible), a tap is the execute key where it
+// lands, and a long press or a two-finger tap is the cancel key, so dot entry can be ended;
+// the recording replays natively to the frame.
 import assert from 'node:assert/strict';
 import {after, before, test} from 'node:test';
 
 import {openPage, start} from './browser.mjs';
-import {assertReplaysToTheCanvas, RAN_OUT, recordedPresses, showsMenu} from './canvas.mjs';
+import {assertReplaysToTheCanvas, canvasShows, GREEN, RAN_OUT, recordedPresses, showsMenu}
+  from './canvas.mjs';
 
 const PHONE = {width: 375, height: 667, isMobile: true, hasTouch: true};
 const DOTS = [[100, 300], [256, 100], [412, 300]];
@@ -58,6 +60,10 @@ for (const {name, act} of CANCELS)
     await tap(40, 10); // SET DOTS
     assert.ok(!await showsMenu(page), 'dot entry is on');
     for (const [x, y] of DOTS) await tap(x, y);
+    // The canvas has the phone's pixels, the frame shrunk into them: each one-pixel dot shows.
+    const shown = await canvasShows(page, GREEN);
+    assert.ok(shown.width <= PHONE.width && shown.width < 512, `a canvas ${shown.width} wide`);
+    assert.ok(shown.pixels >= DOTS.length, `${shown.pixels} green pixels for ${DOTS.length} dots`);
     await act(page, at);
     await idle();
     assert.ok(await showsMenu(page), 'the menu is back: dot entry ended');

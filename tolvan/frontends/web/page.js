@@ -143,7 +143,10 @@
 
   const canvas = document.getElementById('screen');
   const context = canvas.getContext('2d');
-  const frame = context.createImageData(WIDTH, HEIGHT);
+  // The frame at scale 1, whatever the canvas shows: for the screenshot and for automation.
+  const whole = new OffscreenCanvas(WIDTH, HEIGHT).getContext('2d');
+  const frame = whole.createImageData(WIDTH, HEIGHT);
+  let shrunkTo = null; // [width, height] of the canvas while it shows the frame shrunk
   const state = document.getElementById('state');
 
   // One run of the application in the canvas. The module's reports are made of where the
@@ -159,6 +162,7 @@
       this.presses = [];
       this.wake = null;      // set while the module rests: hands it the next event
       this.status = null;    // the exit status, once the module ended
+      this.painted = false;  // whether the module painted a frame yet
       this.finalRecording = null; // the recording, once the module ended
       this.resting = [];     // idle()'s waiters
       this.instance = {page: this, printErr: (text) => console.warn(text)};
@@ -189,9 +193,30 @@
         rgba[j + 2] = rgb[i + 2];
         rgba[j + 3] = 255;
       }
-      context.putImageData(frame, 0, 0);
+      whole.putImageData(frame, 0, 0);
+      this.painted = true; // the instance is up: it can shrink the frame
+      this.show();
       // The module draws its own cursor; the browser's would only hide it.
       canvas.classList.toggle('module-cursor', cursorShown);
+    }
+    // The frame into the canvas: as it is, or shrunk by the host's rule (shrunk_frame.h) to
+    // the canvas's size, so no dot or stroke is lost. Once the module ended, a canvas of a new
+    // size is scaled by the browser.
+    show() {
+      if (session !== this || !this.painted) return;
+      if (!shrunkTo) return context.putImageData(frame, 0, 0);
+      const [width, height] = shrunkTo;
+      const at = this.status === null && this.instance._zenthrak_shrunk_frame?.(width, height);
+      if (!at) return context.drawImage(whole.canvas, 0, 0, width, height);
+      const rgb = this.instance.HEAPU8.subarray(at, at + width * height * 3);
+      const shrunk = context.createImageData(width, height);
+      for (let i = 0, j = 0; i < rgb.length; i += 3, j += 4) {
+        shrunk.data[j] = rgb[i];
+        shrunk.data[j + 1] = rgb[i + 1];
+        shrunk.data[j + 2] = rgb[i + 2];
+        shrunk.data[j + 3] = 255;
+      }
+      context.putImageData(shrunk, 0, 0);
     }
     waitingForKey(waiting) {
       if (session === this) state.textContent = waiting ? 'waiting for a key' : '';
@@ -425,8 +450,19 @@
     const most = Math.min(document.documentElement.clientWidth * ratio / WIDTH,
       (innerHeight - room) * ratio / HEIGHT);
     const scale = most >= 1 ? Math.floor(most) : Math.max(most, 0.1);
-    canvas.style.width = `${WIDTH * scale / ratio}px`;
-    canvas.style.height = `${HEIGHT * scale / ratio}px`;
+    // Below scale 1 the canvas has the device pixels it is shown on, and the frame is shrunk
+    // into them.
+    const next = scale >= 1 ? null :
+      [Math.max(Math.floor(WIDTH * scale), 1), Math.max(Math.floor(HEIGHT * scale), 1)];
+    const [width, height] = next || [WIDTH, HEIGHT];
+    canvas.style.width = `${width * (next ? 1 : scale) / ratio}px`;
+    canvas.style.height = `${height * (next ? 1 : scale) / ratio}px`;
+    if (canvas.width !== width || canvas.height !== height) {
+      canvas.width = width;
+      canvas.height = height;
+    }
+    shrunkTo = next;
+    session?.show();
   }
 
   function download(name, blob) {
@@ -447,7 +483,8 @@
   });
   document.getElementById('restart').addEventListener('click', startSession);
   document.getElementById('shot').addEventListener('click',
-    () => canvas.toBlob((blob) => download('zenthrak.png', blob), 'image/png'));
+    () => whole.canvas.convertToBlob({type: 'image/png'})
+      .then((blob) => download('zenthrak.png', blob)));
   document.getElementById('record').addEventListener('click', () =>
     download('zenthrak.script', new Blob([session.recording()], {type: 'text/plain'})));
   // On a touch screen the controls say how to touch.
@@ -463,6 +500,8 @@
     menuShown,
     idle: () => session.idle(),
     status: () => session.status,
+    // The frame at scale 1 as RGBA bytes (what the screenshot holds), whatever the canvas shows.
+    frame: () => frame.data,
     recording: () => session.recording(),
   };
 })();

@@ -15,6 +15,7 @@
 
 #include "tolvan/frontends/double_clicks.h"
 #include "tolvan/frontends/recorder.h"
+#include "tolvan/frontends/shrunk_frame.h"
 #include "tolvan/frontends/window_source.h"
 #include "tolvan/files/frame_rgb.h"
 
@@ -68,6 +69,7 @@ public:
     void cursor_placed(Host &host, const Cursor &cursor) override;
     void finish(Host &host) override;
     std::string recording() const { return record_text_.str(); }
+    const std::vector<uint8_t> &shown() const { return shown_; }
 
 private:
     bool take(PointerReport &report);
@@ -79,6 +81,7 @@ private:
     Clock::time_point started_ = Clock::now(), last_turn_ = started_;
     uint64_t painted_generation_ = 0;
     bool painted_once_ = false;
+    std::vector<uint8_t> shown_; // the frame last painted (RGB, as render_rgb gives it)
     std::ostringstream record_text_;
     Recorder recorder_;
 };
@@ -129,8 +132,8 @@ bool PageSource::next(Host &host, PointerReport &report) {
 void PageSource::paint_if_changed(const Host &host) {
     const Screen &screen = host.screen();
     if (painted_once_ && painted_generation_ == screen.generation) return;
-    const std::vector<uint8_t> rgb = render_rgb(screen);
-    page_paint(rgb.data(), screen.cursor.shown);
+    shown_ = render_rgb(screen);
+    page_paint(shown_.data(), screen.cursor.shown);
     painted_generation_ = screen.generation;
     painted_once_ = true;
 }
@@ -165,4 +168,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char *zenthrak_recording() {
     static std::string text;
     text = tolvan::g_source ? tolvan::g_source->recording() : std::string();
     return text.c_str();
+}
+
+// The frame last painted, shrunk to width × height by the host's rule (the canvas of a
+// viewport smaller than the frame): RGB bytes, valid until the next call.
+extern "C" EMSCRIPTEN_KEEPALIVE const uint8_t *zenthrak_shrunk_frame(int width, int height) {
+    static std::vector<uint8_t> shrunk;
+    if (!tolvan::g_source || tolvan::g_source->shown().empty()) return nullptr;
+    shrunk = tolvan::shrink_frame(tolvan::g_source->shown(), width, height);
+    return shrunk.data();
 }

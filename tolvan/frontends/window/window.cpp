@@ -19,8 +19,9 @@
 #include <string_view>
 
 #include "tolvan/frontends/changed_areas.h"
-#include "tolvan/frontends/recorder.h"
 #include "tolvan/frontends/double_clicks.h"
+#include "tolvan/frontends/recorder.h"
+#include "tolvan/frontends/shrunk_frame.h"
 #include "tolvan/frontends/window/window_layout.h"
 #include "tolvan/frontends/window_source.h"
 #include "tolvan/files/frame_files.h"
@@ -103,6 +104,7 @@ private:
     void present_if_due(Host &host);
     SDL_Rect draw_frame_area(const std::vector<uint8_t> &rgb, const Rect &area,
                              SDL_Surface *target) const;
+    SDL_Rect draw_shrunk_frame(const std::vector<uint8_t> &rgb, SDL_Surface *target) const;
     void draw_controls(SDL_Surface *target) const;
     void toggle_full_screen();
     void show_title(const Host &host);
@@ -390,9 +392,10 @@ int WindowSource::ms_until_frame(const Host &host) const {
 }
 
 // One area of the frame into the window's image, each window pixel the colour of the screen
-// pixel it lands on; the window pixels drawn.
+// pixel it lands on; the window pixels drawn. A frame smaller than the screen is drawn whole.
 SDL_Rect WindowSource::draw_frame_area(const std::vector<uint8_t> &rgb, const Rect &area,
                                        SDL_Surface *target) const {
+    if (layout_.whole_scale() == 0) return draw_shrunk_frame(rgb, target);
     const Box box = layout_.window_area(area);
     if (box.empty()) return {0, 0, 0, 0};
     // The area lies on the screen (changed_areas gives no other), so plain ints hold it.
@@ -417,6 +420,25 @@ SDL_Rect WindowSource::draw_frame_area(const std::vector<uint8_t> &rgb, const Re
         previous_row = y;
     }
     return {box.x, box.y, box.w, box.h};
+}
+
+// A frame smaller than the screen: each window pixel shows the block of screen pixels it
+// covers (shrunk_frame.h), so no dot or stroke is lost. All of it every time: a changed
+// screen pixel may change any block around it.
+SDL_Rect WindowSource::draw_shrunk_frame(const std::vector<uint8_t> &rgb,
+                                         SDL_Surface *target) const {
+    const Box &f = layout_.frame();
+    const std::vector<uint8_t> shrunk = shrink_frame(rgb, f.w, f.h);
+    const int bytes = target->format->BytesPerPixel;
+    for (int r = 0; r < f.h; ++r) {
+        auto *line = static_cast<uint8_t *>(target->pixels) + (f.y + r) * target->pitch;
+        for (int c = 0; c < f.w; ++c) {
+            const uint8_t *p = &shrunk[(static_cast<size_t>(r) * f.w + c) * 3];
+            const Uint32 colour = SDL_MapRGB(target->format, p[0], p[1], p[2]);
+            std::memcpy(line + (f.x + c) * bytes, &colour, bytes);
+        }
+    }
+    return {f.x, f.y, f.w, f.h};
 }
 
 void WindowSource::draw_controls(SDL_Surface *target) const {
@@ -459,6 +481,7 @@ void WindowSource::present_if_due(Host &host) {
         for (const Rect &r : changed_areas(shown_, rgb)) {
             SDL_Rect drawn = draw_frame_area(rgb, r, target);
             if (drawn.w > 0) sent.push_back(drawn);
+            if (layout_.whole_scale() == 0) break; // a shrunk frame: drawn whole at once
         }
     }
     if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
