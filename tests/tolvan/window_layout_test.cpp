@@ -189,8 +189,12 @@ TEST(TolvanShrunkFrame, EachPixelShowsTextElseGraphicsElseTheMeanGray) {
     const Case cases[] = {
         {"black", Frame(), {0, 0, 0}},
         {"a one-pixel dot", Frame().set(1, 1, 0, 230, 64), {0, 230, 64}},
-        {"a text stroke over a dot", Frame().set(0, 0, 0, 230, 64).gray(1, 0, 255), {255, 255, 255}},
-        {"gray levels: their mean", Frame().gray(0, 0, 100).gray(1, 0, 200).gray(0, 1, 50), {88, 88, 88}},
+        {"a text stroke over a dot",
+         Frame().set(0, 0, 0, 230, 64).gray(1, 0, 255),
+         {255, 255, 255}},
+        {"gray levels: their mean",
+         Frame().gray(0, 0, 100).gray(1, 0, 200).gray(0, 1, 50),
+         {88, 88, 88}},
     };
     for (const Case &c : cases) {
         const std::vector<uint8_t> half = tolvan::shrink_frame(c.frame.rgb, 256, 240);

@@ -148,6 +148,51 @@
   const frame = whole.createImageData(WIDTH, HEIGHT);
   let shrunkTo = null; // [width, height] of the canvas while it shows the frame shrunk
   const state = document.getElementById('state');
+  const endView = document.getElementById('ended');
+
+  // The page's own words in the session's language: the controls row lists every key the
+  // window's controls line lists that the page has (F12's screenshot is a button here).
+  const WORDS = {
+    en: {
+      keys: 'Execute: left button, Enter, Space · Cancel: right button, Esc · ' +
+        'Arrow keys: move (Shift: 10 pixels) · F11: full screen',
+      touch: 'Tap: execute · Long press or two-finger tap: cancel',
+      screen: 'The device\'s screen, running the parabola-fit application: a menu bar of ' +
+        'SET DOTS, EXEC, HELP and QUIT along its top edge. Move the pointer with the mouse or ' +
+        'the arrow keys; execute with the left button, Enter or Space (or a tap); cancel with ' +
+        'the right button or Esc (or a long press).',
+      language: 'Language', shot: 'Screenshot', record: 'Recording', restart: 'Start again',
+      waiting: 'waiting for a key',
+      ended: (status) => `The application ended (status ${status}).`,
+      again: 'Start a new session',
+    },
+    ja: {
+      keys: '実行キー：左ボタン、Enter、Space · キャンセルキー：右ボタン、Esc · ' +
+        '矢印キー：移動（Shift：10画素） · F11：全画面',
+      touch: 'タップ：実行キー · 長押し、二本指タップ：キャンセルキー',
+      screen: '装置の画面：放物線あてはめアプリケーション。上端のメニューバーにSET DOTS、' +
+        'EXEC、HELP、QUIT。ポインターはマウスか矢印キーで動かし、左ボタン、Enter、Space' +
+        '（またはタップ）で実行、右ボタンかEsc（または長押し）でキャンセル。',
+      language: '言語', shot: '画面保存', record: '記録', restart: '最初から',
+      waiting: 'キー入力待ち',
+      ended: (status) => `アプリケーションは終了しました（終了コード ${status}）。`,
+      again: '新しいセッションを始める',
+    },
+  };
+  let words = WORDS.en;
+
+  // The controls, the canvas's name and the page's language follow the session's.
+  function speak(lang) {
+    words = WORDS[lang];
+    document.documentElement.lang = lang;
+    document.getElementById('keys-help').textContent = words.keys;
+    document.getElementById('touch-help').textContent = words.touch;
+    canvas.setAttribute('aria-label', words.screen);
+    document.getElementById('lang').setAttribute('aria-label', words.language);
+    for (const id of ['shot', 'record', 'restart'])
+      document.getElementById(id).textContent = words[id];
+    document.getElementById('again').textContent = words.again;
+  }
 
   // One run of the application in the canvas. The module's reports are made of where the
   // pointer stands and the presses not yet reported, in order: presses are never merged,
@@ -219,7 +264,7 @@
       context.putImageData(shrunk, 0, 0);
     }
     waitingForKey(waiting) {
-      if (session === this) state.textContent = waiting ? 'waiting for a key' : '';
+      if (session === this) state.textContent = waiting ? words.waiting : '';
     }
     recorded(text) {
       this.finalRecording = text;
@@ -320,13 +365,25 @@
     return new URLSearchParams(location.search).get('lang') === 'ja' ? 'ja' : 'en';
   }
 
+  // A new session in the canvas, in the page's language; the end of one is shown over its
+  // dimmed last frame, with the browser's pointer back and a button for a new one.
   function startSession() {
-    const current = new Session(language());
+    const lang = language();
+    speak(lang);
+    const current = new Session(lang);
     session = current;
     state.textContent = '';
+    endView.hidden = true;
+    canvas.classList.remove('ended');
     current.idle().then(() => menuAt(performance.now()));
     current.ended.then((status) => {
-      if (session === current) state.textContent = `The application ended (status ${status}).`;
+      if (session !== current) return;
+      state.textContent = words.ended(status);
+      document.getElementById('ended-text').textContent = words.ended(status);
+      canvas.classList.remove('module-cursor');
+      canvas.classList.add('ended');
+      endView.hidden = false;
+      document.getElementById('again').focus();
     });
   }
 
@@ -350,8 +407,11 @@
   }
   canvas.addEventListener('pointerdown', (e) => {
     e.preventDefault();
+    // A click that only gives the frame the keys (they were with a control) is no press.
+    const focusing = document.activeElement !== canvas;
     canvas.focus();
     if (e.pointerType !== 'mouse') return touchDown(e);
+    if (focusing) return;
     if (BUTTON_BITS[e.button]) mousePress(e);
   });
   canvas.addEventListener('pointermove', (e) => {
@@ -475,18 +535,26 @@
 
   const languageSwitch = document.getElementById('lang');
   languageSwitch.value = language();
-  languageSwitch.addEventListener('change', () => {
+  // Each control hands the keys back to the frame once used, so the next key reaches the
+  // module, not the control (an arrow key would switch the language again, Enter download
+  // again).
+  const thenFrame = (action) => (e) => {
+    action(e);
+    canvas.focus();
+  };
+  languageSwitch.addEventListener('change', thenFrame(() => {
     const url = new URL(location.href);
     url.searchParams.set('lang', languageSwitch.value);
     history.replaceState(null, '', url);
     startSession();
-  });
-  document.getElementById('restart').addEventListener('click', startSession);
-  document.getElementById('shot').addEventListener('click',
+  }));
+  document.getElementById('restart').addEventListener('click', thenFrame(startSession));
+  document.getElementById('again').addEventListener('click', thenFrame(startSession));
+  document.getElementById('shot').addEventListener('click', thenFrame(
     () => whole.canvas.convertToBlob({type: 'image/png'})
-      .then((blob) => download('zenthrak.png', blob)));
-  document.getElementById('record').addEventListener('click', () =>
-    download('zenthrak.script', new Blob([session.recording()], {type: 'text/plain'})));
+      .then((blob) => download('zenthrak.png', blob))));
+  document.getElementById('record').addEventListener('click', thenFrame(() =>
+    download('zenthrak.script', new Blob([session.recording()], {type: 'text/plain'}))));
   // On a touch screen the controls say how to touch.
   if (navigator.maxTouchPoints > 0 || matchMedia('(pointer: coarse)').matches)
     document.getElementById('touch-help').hidden = false;
