@@ -236,6 +236,22 @@ TEST_F(Operator, ClosedAtRestTheRunEndsWithItsTraceEveryTime) {
     }
 }
 
+// Destroyed by another X client, the window ends the run as a close does: status 0, the
+// trace and the recording written, no temporary file left beside them.
+TEST_F(Operator, DestroyedByAnotherClientTheRunEndsAsAClose) {
+    ASSERT_NO_FATAL_FAILURE(open_window({"--record", "record.script", "--trace", "trace.jsonl"}));
+    ASSERT_TRUE(shows([](const Seen &s) { return s.menu(); }));
+    xdotool("windowclose " + window);
+    ASSERT_EQ(zenthrak.wait(10s), 0) << slurp(folder / "err.txt");
+    EXPECT_EQ(slurp(folder / "err.txt"), "");
+    EXPECT_NE(slurp(folder / "trace.jsonl").find("\"name\":\"DLL_InitSystem\""),
+              std::string::npos);
+    EXPECT_NE(slurp(folder / "record.script").find("# the window was closed here"),
+              std::string::npos);
+    for (const auto &entry : fs::directory_iterator(folder))
+        EXPECT_NE(entry.path().filename().string()[0], '.') << "left: " << entry.path();
+}
+
 // The controls line lies under the frame: the frame's pixels are exactly the screenshot's.
 struct ControlsCase {
     const char *name;

@@ -23,6 +23,7 @@
 #include "tolvan/frontends/recorder.h"
 #include "tolvan/frontends/shrunk_frame.h"
 #include "tolvan/frontends/window/window_layout.h"
+#include "tolvan/frontends/window/x11_watch.h"
 #include "tolvan/frontends/window_source.h"
 #include "tolvan/files/frame_files.h"
 #include "tolvan/files/frame_rgb.h"
@@ -170,6 +171,7 @@ bool WindowSource::open(const Command &command, std::string &error) {
         return false;
     }
     SDL_SetWindowMinimumSize(window_, smallest_width, smallest_height);
+    watch_window(window_);
     const int scale = fit_to_display(usable, command.scale);
     if (command.scale > scale)
         std::cerr << command.host.program_name << ": --scale " << command.scale
@@ -290,6 +292,7 @@ void WindowSource::stop_if_closed(Host &host) {
 }
 
 void WindowSource::handle(Host &host, const SDL_Event &e) {
+    if (window_destroyed(e)) closed_ = true; // by another client: as if closed
     switch (e.type) {
     case SDL_QUIT: closed_ = true; break;
     case SDL_WINDOWEVENT:
