@@ -5,7 +5,7 @@
 set -euo pipefail
 
 packages=(cmake ninja-build g++ g++-multilib clang libclang-rt-14-dev libgtest-dev
-          libbenchmark-dev libsdl2-dev libstb-dev unifont xvfb xdotool libeigen3-dev ccache
+          libbenchmark-dev libsdl2-dev libstb-dev unifont xvfb xdotool openbox libeigen3-dev ccache
           emscripten chromium nodejs)
 # npm comes with some builds of nodejs; Debian packages it apart.
 command -v npm >/dev/null || packages+=(npm)

@@ -103,4 +103,62 @@ TEST_F(LaptopScreen, FirstReportIsWhereTheMouseIs) {
     }
 }
 
+// The same screen with a window manager (openbox, where it is installed), which frames the
+// window and makes F11's full screen.
+class LaptopWithWindowManager : public LaptopScreen {
+protected:
+    void SetUp() override {
+        LaptopScreen::SetUp();
+        if (IsSkipped()) return;
+        window_manager.start({"openbox"}, x.display, folder, "/dev/null", "/dev/null");
+        const bool up = xsession::wait_until(
+            [&] {
+                const std::string desktops = xdotool("get_num_desktops 2>/dev/null");
+                return !desktops.empty() && desktops != "0";
+            },
+            5s);
+        if (!up) GTEST_SKIP() << "no window manager here (openbox did not start)";
+    }
+
+    Child window_manager;
+};
+
+// Framed by the window manager, the window still opens wholly on the screen at scale 1.
+TEST_F(LaptopWithWindowManager, WindowAndItsFrameOpenOnTheScreen) {
+    ASSERT_NO_FATAL_FAILURE(open_window({"--scale", "2"}));
+    const Geometry g = geometry();
+    EXPECT_GE(g.x, 0);
+    EXPECT_GE(g.y, 0);
+    EXPECT_LE(g.x + g.width, kScreenWidth);
+    EXPECT_LE(g.y + g.height, kScreenHeight);
+    EXPECT_EQ(scale, 1);
+    ASSERT_NO_FATAL_FAILURE(close_and_expect_status_0());
+}
+
+// F11 moves the frame within the window; the pointer stays over the screen pixel it was over,
+// so a click without moving presses what the arrow was on (HELP), not what the mouse now
+// lies over, and the module never sees the pointer elsewhere.
+TEST_F(LaptopWithWindowManager, FullScreenKeepsThePointersPixel) {
+    ASSERT_NO_FATAL_FAILURE(open_window({"--record", "record.script"}));
+    point(412, 10); // HELP
+    keys("F11");
+    const bool full = xsession::wait_until(
+        [&] { return geometry().width == kScreenWidth; }, 3s);
+    ASSERT_TRUE(full) << "F11 did not make the window full screen";
+    std::this_thread::sleep_for(300ms); // the new layout shown and the pointer moved
+    click(1);
+    ASSERT_NO_FATAL_FAILURE(close_and_expect_status_0());
+    std::vector<tolvan::PointerReport> presses = recorded_keys();
+    ASSERT_EQ(presses.size(), 1u);
+    EXPECT_EQ(presses[0].x, 412);
+    EXPECT_EQ(presses[0].y, 10);
+    std::vector<tolvan::ScriptStep> steps;
+    std::string error;
+    ASSERT_TRUE(tolvan::load_script((folder / "record.script").string(), steps, error));
+    for (const tolvan::ScriptStep &step : steps)
+        if (step.kind == tolvan::ScriptStep::Report && step.report.y != 10)
+            EXPECT_EQ(step.report.x, 255) << "the pointer went to " << step.report.x << ", "
+                                          << step.report.y;
+}
+
 } // namespace

@@ -35,6 +35,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr int kArrowStep = 1, kShiftArrowStep = 10;
+constexpr Uint32 kWarpSettleMs = 200; // the longest a warp's own motion is waited for
 constexpr uint8_t kControlsGray = 170; // the controls line: quieter than the frame's white
 
 std::string title_for(int language, bool waiting) {
@@ -108,6 +109,8 @@ private:
     SDL_Rect draw_shrunk_frame(const std::vector<uint8_t> &rgb, SDL_Surface *target) const;
     void draw_controls(SDL_Surface *target) const;
     void toggle_full_screen();
+    void keep_pointer_pixel();
+    bool before_the_warp(const SDL_MouseMotionEvent &motion);
     void show_title(const Host &host);
     void screenshot(Host &host);
     void close();
@@ -127,6 +130,9 @@ private:
     std::deque<PointerReport> presses_; // key presses not yet reported, in order
     DoubleClicks clicks_;
     bool closed_ = false, waiting_ = false, ended_ = false;
+    bool pointer_kept_ = false; // F11 was pressed: the next layout keeps the pointer's pixel
+    SDL_Point warped_to_{};     // where that warp put the mouse (window pixels)
+    Uint32 warped_at_ = 0;      // and when (SDL ticks), 0 once its motion came
     int title_language_ = -1;
     bool title_waiting_ = false;
 
@@ -302,10 +308,13 @@ void WindowSource::handle(Host &host, const SDL_Event &e) {
             e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
             shown_whole_ = false;
         // Positions from now on land in the new layout.
-        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
             layout_ = WindowLayout(e.window.data1, e.window.data2, host.language());
+            keep_pointer_pixel();
+        }
         break;
     case SDL_MOUSEMOTION:
+        if (before_the_warp(e.motion)) break;
         x_ = layout_.screen_x(e.motion.x);
         y_ = layout_.screen_y(e.motion.y);
         break;
@@ -501,7 +510,33 @@ void WindowSource::present_if_due(Host &host) {
 // F11: the whole screen for the window and back; the frame is scaled to it either way.
 void WindowSource::toggle_full_screen() {
     const Uint32 full = SDL_WINDOW_FULLSCREEN_DESKTOP;
+    // The mouse is over the frame (a key was pressed in it): it stays over the same screen
+    // pixel in the new layout.
+    pointer_kept_ = (SDL_GetWindowFlags(window_) & SDL_WINDOW_MOUSE_FOCUS) != 0;
     SDL_SetWindowFullscreen(window_, (SDL_GetWindowFlags(window_) & full) == full ? 0 : full);
+}
+
+// After F11 the frame is elsewhere in the window: the system pointer goes to the screen
+// pixel it was over, so the arrow does not jump. (A resize by hand leaves it alone: the mouse
+// is on the window's border then.)
+void WindowSource::keep_pointer_pixel() {
+    if (!pointer_kept_) return;
+    pointer_kept_ = false;
+    warped_to_ = {layout_.window_x(x_), layout_.window_y(y_)};
+    warped_at_ = SDL_GetTicks();
+    SDL_WarpMouseInWindow(window_, warped_to_.x, warped_to_.y);
+}
+
+// A motion from the moment the window changed under the mouse, before the warp's own motion
+// came (for a short while at most): the mouse was not moved, so it is passed over.
+bool WindowSource::before_the_warp(const SDL_MouseMotionEvent &m) {
+    if (warped_at_ == 0) return false;
+    if ((m.x == warped_to_.x && m.y == warped_to_.y) ||
+        SDL_TICKS_PASSED(SDL_GetTicks(), warped_at_ + kWarpSettleMs)) {
+        warped_at_ = 0;
+        return false;
+    }
+    return true;
 }
 
 void WindowSource::waiting_for_key(Host &host, bool waiting) {
