@@ -201,8 +201,8 @@
     constructor(lang) {
       this.x = 255;
       this.y = 239;
-      // Where the module put its cursor last: the mouse's pixel then ([x, y], or null when it
-      // was not over the frame); undefined while the mouse has the pointer.
+      // While the module (or an arrow key) placed the pointer: the mouse's pixel then ([x, y],
+      // or null when it was not over the frame); undefined while the mouse has the pointer.
       this.heldAt = undefined;
       this.presses = [];
       this.wake = null;      // set while the module rests: hands it the next event
