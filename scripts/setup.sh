@@ -12,7 +12,7 @@ set -euo pipefail
 # window's SDL2.
 run_packages=(cmake ninja-build g++ libgtest-dev libsdl2-dev libstb-dev unifont ccache)
 # What the other presets and their tests add: never needed to build and play the demo.
-test_packages=(g++-multilib clang libclang-rt-14-dev libbenchmark-dev xvfb xdotool
+test_packages=(g++-multilib clang libclang-rt-14-dev libbenchmark-dev xvfb xdotool openbox
                libeigen3-dev emscripten chromium nodejs)
 
 usage() {

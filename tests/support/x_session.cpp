@@ -17,6 +17,7 @@ namespace fs = std::filesystem;
 
 void Child::start(const std::vector<std::string> &argv, const std::string &display,
                   const fs::path &folder, const fs::path &out, const fs::path &err, int keep_fd) {
+    status = -1; // a child started again: not the status of the one before
     pid = fork();
     if (pid != 0) return;
     if (!display.empty()) setenv("DISPLAY", display.c_str(), 1);
@@ -60,10 +61,10 @@ Child::~Child() {
     waitpid(pid, nullptr, 0);
 }
 
-Xvfb::Xvfb() {
+Xvfb::Xvfb(const std::string &screen) {
     int fds[2];
     if (pipe(fds) != 0) return;
-    server.start({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1280x1024x24",
+    server.start({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", screen,
                   "-nolisten", "tcp"},
                  "", {}, "/dev/null", "/dev/null", fds[1]);
     close(fds[1]);

@@ -28,11 +28,12 @@ struct Child {
     ~Child();
 };
 
-// Xvfb on the first free display number, which the server picks and reports.
+// Xvfb on the first free display number, which the server picks and reports, with one
+// screen of `screen` (WIDTHxHEIGHTxDEPTH).
 struct Xvfb {
     Child server;
     std::string display; // ":N", empty when the server did not start
-    Xvfb();
+    explicit Xvfb(const std::string &screen = "1280x1024x24");
 };
 
 // Sends a window the close request a window manager sends for its close button.

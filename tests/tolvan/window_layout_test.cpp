@@ -3,12 +3,14 @@
 // that keeps a double-click from pressing twice.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
 #include "tests/support/case_names.h"
 #include "tolvan/device/sjis_font.h"
-#include "tolvan/frontends/window/double_clicks.h"
+#include "tolvan/frontends/double_clicks.h"
+#include "tolvan/frontends/shrunk_frame.h"
 #include "tolvan/frontends/window/window_layout.h"
 
 namespace tolvan {
@@ -64,6 +66,33 @@ TEST(TolvanWindowLayout, WindowSizesForAScaleAndTheSmallest) {
     EXPECT_EQ(w * 10000 + h, 256 * 10000 + 328);
     tolvan::window_size_for(3, 0, w, h);
     EXPECT_EQ(WindowLayout(w, h, 0).whole_scale(), 3);
+}
+
+// The first window fits the display: the largest whole scale that fits, never more than
+// asked, never below 1.
+TEST(TolvanWindowLayout, ScaleFitsTheDisplaysUsableArea) {
+    struct Case {
+        const char *name;
+        int asked, language, room_width, room_height, scale;
+    };
+    const Case cases[] = {
+        {"a laptop, none asked", 0, 0, 1366, 768, 1},
+        {"a laptop, 2 asked", 2, 0, 1366, 768, 1},
+        {"a laptop less a title bar and a panel", 0, 1, 1366, 700, 1},
+        {"full HD less a panel", 0, 0, 1920, 1040, 2},
+        {"full HD less a panel and a tall title bar", 0, 0, 1920, 980, 1},
+        {"1600 x 1200, 8 asked", 8, 0, 1600, 1200, 2},
+        {"4K, none asked", 0, 0, 3840, 2100, 4},
+        {"8K, none asked: the option's bound", 0, 0, 7680, 4320, 8},
+        {"room for more than asked", 3, 0, 3840, 2100, 3},
+        {"a display smaller than scale 1", 0, 0, 480, 320, 1},
+        {"exactly scale 2", 0, 0, 1024, 984, 2},
+        {"a pixel short of scale 2", 0, 0, 1024, 983, 1},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(tolvan::fitting_scale(c.asked, c.language, c.room_width, c.room_height),
+                  c.scale)
+            << c.name;
 }
 
 // A screen pixel and back: at a whole scale every pixel is a block of scale × scale, and a
@@ -136,6 +165,55 @@ TEST(TolvanWindowLayout, ControlsInkLiesInItsLinesOnly) {
     }
     EXPECT_EQ(top_margin_ink, 0);
     EXPECT_GT(rows_with_ink, 16) << "two lines of glyphs";
+}
+
+// ---- A frame shown smaller than the screen ----------------------------------------------
+
+// A frame of render_rgb's colours: gray everywhere, a few pixels set.
+struct Frame {
+    std::vector<uint8_t> rgb = std::vector<uint8_t>(512 * 480 * 3, 0);
+    Frame &set(int x, int y, uint8_t r, uint8_t g, uint8_t b) {
+        uint8_t *p = &rgb[(size_t(y) * 512 + x) * 3];
+        p[0] = r, p[1] = g, p[2] = b;
+        return *this;
+    }
+    Frame &gray(int x, int y, uint8_t v) { return set(x, y, v, v, v); }
+};
+
+TEST(TolvanShrunkFrame, EachPixelShowsTextElseGraphicsElseTheMeanGray) {
+    struct Case {
+        const char *name;
+        Frame frame;
+        std::array<uint8_t, 3> shown; // of the block (0..1, 0..1) at half size
+    };
+    const Case cases[] = {
+        {"black", Frame(), {0, 0, 0}},
+        {"a one-pixel dot", Frame().set(1, 1, 0, 230, 64), {0, 230, 64}},
+        {"a text stroke over a dot",
+         Frame().set(0, 0, 0, 230, 64).gray(1, 0, 255),
+         {255, 255, 255}},
+        {"gray levels: their mean",
+         Frame().gray(0, 0, 100).gray(1, 0, 200).gray(0, 1, 50),
+         {88, 88, 88}},
+    };
+    for (const Case &c : cases) {
+        const std::vector<uint8_t> half = tolvan::shrink_frame(c.frame.rgb, 256, 240);
+        ASSERT_EQ(half.size(), 256u * 240 * 3);
+        EXPECT_EQ((std::array<uint8_t, 3>{half[0], half[1], half[2]}), c.shown) << c.name;
+    }
+    // Blocks of 2 × 2 at half size, uneven ones at other sizes: every screen pixel lies in
+    // exactly one, so a lone dot anywhere shows, once.
+    for (auto [w, h] : {std::pair{256, 240}, {490, 459}, {300, 200}, {1, 1}}) {
+        SCOPED_TRACE(std::to_string(w) + " x " + std::to_string(h));
+        for (auto [x, y] : {std::pair{0, 0}, {511, 479}, {101, 201}, {257, 3}}) {
+            Frame f;
+            f.set(x, y, 0, 230, 64);
+            const std::vector<uint8_t> shrunk = tolvan::shrink_frame(f.rgb, w, h);
+            int green = 0;
+            for (size_t i = 0; i < shrunk.size(); i += 3) green += shrunk[i + 1] == 230;
+            EXPECT_EQ(green, 1) << x << ", " << y;
+        }
+    }
 }
 
 // ---- Double-clicks --------------------------------------------------------------------

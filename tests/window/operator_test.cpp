@@ -7,19 +7,32 @@
 #include "tests/support/case_names.h"
 #include "tests/window/window_run.h"
 #include "tolvan/frontends/exit_status.h"
+#include "tolvan/frontends/shrunk_frame.h"
 
 namespace {
 
 using namespace window_run;
 
 // The screen pixels a frame shows, against the screenshot of the same moment: every window
-// pixel of the frame is the colour of the screen pixel it lands on.
+// pixel of the frame is the colour of the screen pixel it lands on, or in a frame smaller
+// than the screen, of the block of screen pixels it covers.
 bool frame_is(const Seen &s, const std::vector<uint8_t> &shot) {
     const tolvan::Box &f = s.layout.frame();
+    const bool shrunk = s.layout.whole_scale() == 0;
     for (int wy = f.y; wy < f.y + f.h; ++wy)
         for (int wx = f.x; wx < f.x + f.w; ++wx) {
-            const uint8_t *want =
-                &shot[(size_t(s.layout.screen_y(wy)) * kWidth + s.layout.screen_x(wx)) * 3];
+            uint8_t want[3];
+            if (shrunk) {
+                const int i = wx - f.x, j = wy - f.y;
+                tolvan::block_colour(shot, tolvan::block_start(i, f.w, kWidth),
+                                     tolvan::block_start(i + 1, f.w, kWidth),
+                                     tolvan::block_start(j, f.h, kHeight),
+                                     tolvan::block_start(j + 1, f.h, kHeight), want);
+            } else {
+                const uint8_t *p =
+                    &shot[(size_t(s.layout.screen_y(wy)) * kWidth + s.layout.screen_x(wx)) * 3];
+                std::copy(p, p + 3, want);
+            }
             if (!std::equal(want, want + 3, s.image.at(wx, wy))) return false;
         }
     return true;
@@ -180,6 +193,27 @@ TEST_F(Operator, ResizedWindowShowsTheWholeFrame) {
     ASSERT_NO_FATAL_FAILURE(close_and_expect_status_0());
 }
 
+// The smallest window shows the frame at half size: a dot of one screen pixel, on an odd
+// column and row that a sampling of every other pixel would skip, still shows.
+TEST_F(Operator, ShrunkWindowShowsAOnePixelDot) {
+    ASSERT_NO_FATAL_FAILURE(open_window({}));
+    point(40, 10);
+    click(1); // SET DOTS
+    point(101, 201);
+    click(1);
+    ASSERT_TRUE(shows([](const Seen &s) { return s.screen(101, 201) == kGreen; }));
+    int width = 0, height = 0;
+    tolvan::smallest_window(0, width, height);
+    xdotool("windowsize " + window + " " + std::to_string(width) + " " + std::to_string(height));
+    EXPECT_TRUE(shows([&](const Seen &s) {
+        const tolvan::Box &f = s.layout.frame();
+        if (s.image.width != width || f.w != kWidth / 2) return false;
+        const uint8_t *p = s.image.at(f.x + 101 / 2, f.y + 201 / 2);
+        return Rgb{p[0], p[1], p[2]} == kGreen;
+    })) << "the dot is not shown in the smallest window";
+    ASSERT_NO_FATAL_FAILURE(close_and_expect_status_0());
+}
+
 // Closed at rest, the run ends with status 0 and writes its trace, every time: the window
 // is not destroyed while SDL may still be sending it the wake-up of the close request.
 TEST_F(Operator, ClosedAtRestTheRunEndsWithItsTraceEveryTime) {
@@ -200,6 +234,22 @@ TEST_F(Operator, ClosedAtRestTheRunEndsWithItsTraceEveryTime) {
         ASSERT_TRUE(xsession::wait_until(
             [&] { return xdotool("search --onlyvisible --name '^ZENTHRAK'").empty(); }, 10s));
     }
+}
+
+// Destroyed by another X client, the window ends the run as a close does: status 0, the
+// trace and the recording written, no temporary file left beside them.
+TEST_F(Operator, DestroyedByAnotherClientTheRunEndsAsAClose) {
+    ASSERT_NO_FATAL_FAILURE(open_window({"--record", "record.script", "--trace", "trace.jsonl"}));
+    ASSERT_TRUE(shows([](const Seen &s) { return s.menu(); }));
+    xdotool("windowclose " + window);
+    ASSERT_EQ(zenthrak.wait(10s), 0) << slurp(folder / "err.txt");
+    EXPECT_EQ(slurp(folder / "err.txt"), "");
+    EXPECT_NE(slurp(folder / "trace.jsonl").find("\"name\":\"DLL_InitSystem\""),
+              std::string::npos);
+    EXPECT_NE(slurp(folder / "record.script").find("# the window was closed here"),
+              std::string::npos);
+    for (const auto &entry : fs::directory_iterator(folder))
+        EXPECT_NE(entry.path().filename().string()[0], '.') << "left: " << entry.path();
 }
 
 // The controls line lies under the frame: the frame's pixels are exactly the screenshot's.

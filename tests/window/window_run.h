@@ -19,7 +19,7 @@
 #include "tests/support/program_run.h"
 #include "tests/support/x_session.h"
 #include "tolvan/frontends/script_player.h"
-#include "tolvan/frontends/window/double_clicks.h"
+#include "tolvan/frontends/double_clicks.h"
 #include "tolvan/frontends/window/window_layout.h"
 
 namespace window_run {
@@ -85,6 +85,8 @@ struct Seen {
 
 class WindowRun : public ::testing::Test {
 protected:
+    explicit WindowRun(const std::string &screen = "1280x1024x24") : x(screen) {}
+
     void SetUp() override {
         if (x.display.empty()) GTEST_SKIP() << "Xvfb did not start";
         viewer = std::make_unique<xsession::Viewer>(x.display);
@@ -112,10 +114,7 @@ protected:
                      const std::string &program = ZENTHRAK_BINARY) {
         options.insert(options.begin(), {program, "--window"});
         for (size_t i = 0; i + 1 < options.size(); ++i)
-            if (options[i] == "--scale")
-                scale = std::stoi(options[i + 1]);
-            else if (options[i] == "--lang")
-                language = options[i + 1] == "ja" ? 1 : 0;
+            if (options[i] == "--lang") language = options[i + 1] == "ja" ? 1 : 0;
         zenthrak.start(options, x.display, folder, folder / "out.txt", folder / "err.txt");
         window = xdotool("search --sync --onlyvisible --name '^ZENTHRAK'");
         ASSERT_FALSE(window.empty())
@@ -124,6 +123,27 @@ protected:
         ASSERT_TRUE(shows([](const Seen &s) {
             return s.count(kBlack, 0, 0, kWidth - 1, kHeight - 1) < kWidth * kHeight;
         })) << "the window shows no frame";
+        scale = view().layout.whole_scale(); // the scale it opened at
+    }
+
+    // Where the window stands on the X screen and its size.
+    struct Geometry {
+        int x = -1, y = -1, width = 0, height = 0;
+    };
+    Geometry geometry() {
+        std::istringstream shell(xdotool("getwindowgeometry --shell " + window));
+        Geometry g;
+        for (std::string line; std::getline(shell, line);) {
+            const auto equals = line.find('=');
+            if (equals == std::string::npos) continue;
+            const std::string name = line.substr(0, equals);
+            const int value = std::stoi(line.substr(equals + 1));
+            if (name == "X") g.x = value;
+            if (name == "Y") g.y = value;
+            if (name == "WIDTH") g.width = value;
+            if (name == "HEIGHT") g.height = value;
+        }
+        return g;
     }
 
     Seen view() { return Seen(viewer->grab(std::stoul(window)), language); }
@@ -190,7 +210,7 @@ protected:
     fs::path folder;
     Child zenthrak;
     std::string window;
-    int scale = 2, language = 0;
+    int scale = 0, language = 0; // the window's scale once open
 };
 
 } // namespace window_run

@@ -127,7 +127,8 @@ const std::vector<Option> &options() {
          text_into(&Command::script, "--script"), "How it runs"},
         {"--window", nullptr, "open the window (the default when there is a display)",
          flag_into(&Command::window)},
-        {"--scale", "N", "the window's pixels per device pixel, 1 to 8 (default 2)",
+        {"--scale", "N",
+         "the window's pixels per device pixel, 1 to 8 (default and most: what fits)",
          [](Command &c, const std::string &v) {
              int64_t n;
              auto e = number_into(v, 1, 8, n, "--scale");

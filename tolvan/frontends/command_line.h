@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "tolvan/core/host_system.h"
-#include "tolvan/frontends/gray_images.h"
 #include "tolvan/files/output_file.h"
+#include "tolvan/frontends/gray_images.h"
 
 namespace tolvan {
 
@@ -16,15 +16,16 @@ struct OutputFiles {
 };
 
 struct Command {
+    std::string program = "zenthrak"; // the name the program was started as, for messages
     Options host;
-    OutputFiles outputs;                // --screenshot, --dump, --trace
-    std::vector<GrayImageFile> gray_images; // --gray-image N:FILE.pgm, loaded at start
-    std::string script;                 // --script FILE
-    bool window = false;                // --window
-    int scale = 2;                      // --scale N (window)
-    std::string record;                 // --record FILE (window)
+    OutputFiles outputs;                            // --screenshot, --dump, --trace
+    std::vector<GrayImageFile> gray_images;         // --gray-image N:FILE.pgm, loaded at start
+    std::string script;                             // --script FILE
+    bool window = false;                            // --window
+    int scale = 0;                                  // --scale N (window; 0: the largest that fits)
+    std::string record;                             // --record FILE (window)
     uint64_t max_output_size = kDefaultOutputBound; // --max-output-size N (0: no bound)
-    bool help = false, version = false; // --help or -h, --version
+    bool help = false, version = false;             // --help or -h, --version
 };
 
 // Fills `command`; on bad usage returns false with a one-line message in `error`.

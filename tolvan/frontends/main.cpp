@@ -145,6 +145,7 @@ void remove_temporaries_on(std::initializer_list<int> signals) {
 // Everything up to the module's start; returns the status of a run that ends before it.
 int start(int argc, char **argv) {
     Command command;
+    command.program = g_program;
     std::string error;
     if (!parse_command_line({argv + 1, argv + argc}, command, error))
         return refuse(kExitBadUsage, error);

@@ -1,7 +1,11 @@
 // A static server for the page on localhost: `node serve.mjs FOLDER [PORT]` (make web-serve).
-// The browser tests start it on a free port and read how many bytes it sent.
+// The browser tests start it on a free port and read how many bytes it sent. A file with a
+// FILE.gz beside it (make web writes them) goes compressed to a browser that takes gzip;
+// every answer must be checked again before use (no-cache) and carries an ETag, so an
+// unchanged file costs a 304 and no body.
+import {createHash} from 'node:crypto';
 import {createServer} from 'node:http';
-import {readFile} from 'node:fs/promises';
+import {readFile, stat} from 'node:fs/promises';
 import {extname, join, resolve, sep} from 'node:path';
 import {fileURLToPath} from 'node:url';
 
@@ -18,15 +22,34 @@ export function serve(folder, port = 0) {
     const path = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
     const file = join(root, path.endsWith('/') ? path + 'index.html' : path);
     if (!file.startsWith(root + sep)) return answer(response, 403);
+    let body, gzip = false;
     try {
-      const body = await readFile(file);
-      sent += body.length;
-      response.writeHead(200, {'Content-Type': TYPES[extname(file)] || 'application/octet-stream',
-        'Content-Length': body.length, 'Cache-Control': 'no-store'});
-      response.end(body);
+      body = await readFile(file);
     } catch {
-      answer(response, 404);
+      return answer(response, 404);
     }
+    if (/\bgzip\b/.test(request.headers['accept-encoding'] || '')) {
+      try {
+        // Only a copy made since the file last changed.
+        if ((await stat(`${file}.gz`)).mtimeMs >= (await stat(file)).mtimeMs) {
+          body = await readFile(`${file}.gz`);
+          gzip = true;
+        }
+      } catch {
+        // no compressed copy: the file as it is
+      }
+    }
+    const tag = `"${createHash('sha256').update(body).digest('base64url').slice(0, 27)}"`;
+    const headers = {'Content-Type': TYPES[extname(file)] || 'application/octet-stream',
+      'Cache-Control': 'no-cache', 'ETag': tag, 'Vary': 'Accept-Encoding',
+      ...(gzip ? {'Content-Encoding': 'gzip'} : {})};
+    if (request.headers['if-none-match']?.split(/\s*,\s*/).includes(tag)) {
+      response.writeHead(304, headers);
+      return response.end();
+    }
+    sent += body.length;
+    response.writeHead(200, {...headers, 'Content-Length': body.length});
+    response.end(body);
   });
   return new Promise((resolve) => server.listen(port, '127.0.0.1', () => resolve({
     url: `http://127.0.0.1:${server.address().port}/`,

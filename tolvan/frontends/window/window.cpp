@@ -18,9 +18,11 @@
 #include <string_view>
 
 #include "tolvan/frontends/changed_areas.h"
+#include "tolvan/frontends/double_clicks.h"
 #include "tolvan/frontends/recorder.h"
-#include "tolvan/frontends/window/double_clicks.h"
+#include "tolvan/frontends/shrunk_frame.h"
 #include "tolvan/frontends/window/window_layout.h"
+#include "tolvan/frontends/window/x11_watch.h"
 #include "tolvan/frontends/window_source.h"
 #include "tolvan/files/frame_files.h"
 #include "tolvan/files/frame_rgb.h"
@@ -32,6 +34,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr int kArrowStep = 1, kShiftArrowStep = 10;
+constexpr Uint32 kWarpSettleMs = 200; // the longest a warp's own motion is waited for
 constexpr uint8_t kControlsGray = 170; // the controls line: quieter than the frame's white
 
 std::string title_for(int language, bool waiting) {
@@ -62,6 +65,14 @@ std::string no_display_message(const Command &command, const std::string &why) {
                : "there is no display" + because + ": a script is needed (--script FILE)";
 }
 
+// The part of the display that windows may take (less panels and docks); unknown: no bound.
+SDL_Rect usable_area() {
+    SDL_Rect area{0, 0, 0, 0};
+    if (SDL_GetDisplayUsableBounds(0, &area) == 0 && area.w > 0 && area.h > 0) return area;
+    if (SDL_GetDisplayBounds(0, &area) == 0 && area.w > 0 && area.h > 0) return area;
+    return {0, 0, 1 << 15, 1 << 15};
+}
+
 class WindowSource : public PointerSource {
 public:
     ~WindowSource() override { close(); }
@@ -74,6 +85,9 @@ public:
     void finish(Host &host) override;
 
 private:
+    // ---- Opening
+    int fit_to_display(const SDL_Rect &usable, int asked);
+    void take_the_mouse_place();
     // ---- Events
     void rest(Host &host);
     void pump_events(Host &host);
@@ -91,8 +105,11 @@ private:
     void present_if_due(Host &host);
     SDL_Rect draw_frame_area(const std::vector<uint8_t> &rgb, const Rect &area,
                              SDL_Surface *target) const;
+    SDL_Rect draw_shrunk_frame(const std::vector<uint8_t> &rgb, SDL_Surface *target) const;
     void draw_controls(SDL_Surface *target) const;
     void toggle_full_screen();
+    void keep_pointer_pixel();
+    bool before_the_warp(const SDL_MouseMotionEvent &motion);
     void show_title(const Host &host);
     void screenshot(Host &host);
     void close();
@@ -111,6 +128,9 @@ private:
     std::deque<PointerReport> presses_; // key presses not yet reported, in order
     DoubleClicks clicks_;
     bool closed_ = false, waiting_ = false, ended_ = false;
+    bool pointer_kept_ = false; // F11 was pressed: the next layout keeps the pointer's pixel
+    SDL_Point warped_to_{};     // where that warp put the mouse (window pixels)
+    Uint32 warped_at_ = 0;      // and when (SDL ticks), 0 once its motion came
     int title_language_ = -1;
     bool title_waiting_ = false;
 
@@ -136,11 +156,17 @@ bool WindowSource::open(const Command &command, std::string &error) {
     // graphics processor's threads.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     title_language_ = command.host.language;
+    // First as the display's usable area allows without a window manager's frame, then
+    // again once the window is shown and its frame known.
+    const SDL_Rect usable = usable_area();
     int width, height, smallest_width, smallest_height;
-    window_size_for(command.scale, title_language_, width, height);
+    window_size_for(fitting_scale(command.scale, title_language_, usable.w, usable.h),
+                    title_language_, width, height);
     smallest_window(title_language_, smallest_width, smallest_height);
-    window_ = SDL_CreateWindow(title_for(title_language_, false).c_str(), SDL_WINDOWPOS_CENTERED,
-                               SDL_WINDOWPOS_CENTERED, width, height, SDL_WINDOW_RESIZABLE);
+    window_ = SDL_CreateWindow(title_for(title_language_, false).c_str(),
+                               usable.x + std::max((usable.w - width) / 2, 0),
+                               usable.y + std::max((usable.h - height) / 2, 0), width, height,
+                               SDL_WINDOW_RESIZABLE);
     // Drawn with the processor into the window's own image, and only what changed is sent:
     // no graphics driver is needed, and without a graphics processor it is far quicker.
     if (!window_ || !SDL_GetWindowSurface(window_)) {
@@ -149,6 +175,16 @@ bool WindowSource::open(const Command &command, std::string &error) {
         return false;
     }
     SDL_SetWindowMinimumSize(window_, smallest_width, smallest_height);
+    watch_window(window_);
+    const int scale = fit_to_display(usable, command.scale);
+    if (command.scale > scale)
+        std::cerr << command.program << ": --scale " << command.scale
+                  << " does not fit the display (" << usable.w << " x " << usable.h
+                  << " usable): the window opens at scale " << scale << std::endl;
+    // Positions are mapped through the window's own layout from the first event on.
+    SDL_GetWindowSize(window_, &width, &height);
+    layout_ = WindowLayout(width, height, title_language_);
+    take_the_mouse_place();
     // Only once the window is there, so a run that cannot start leaves an old record alone.
     if (!command.record.empty()) {
         std::string why;
@@ -165,6 +201,36 @@ bool WindowSource::open(const Command &command, std::string &error) {
                  : 60;
     frame_interval_ = std::chrono::nanoseconds(1'000'000'000 / hz);
     return true;
+}
+
+// The window and the window manager's frame around it (known once it is shown) at the
+// largest scale up to `asked` that fits the usable area, and wholly on it; the scale.
+int WindowSource::fit_to_display(const SDL_Rect &usable, int asked) {
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) != 0)
+        top = left = bottom = right = 0; // no window manager, or one that does not say
+    const int room_width = usable.w - left - right, room_height = usable.h - top - bottom;
+    const int scale = fitting_scale(asked, title_language_, room_width, room_height);
+    int width, height, shown_width, shown_height;
+    window_size_for(scale, title_language_, width, height);
+    SDL_GetWindowSize(window_, &shown_width, &shown_height);
+    if (width != shown_width || height != shown_height) SDL_SetWindowSize(window_, width, height);
+    SDL_SetWindowPosition(window_, usable.x + left + std::max((room_width - width) / 2, 0),
+                          usable.y + top + std::max((room_height - height) / 2, 0));
+    return scale;
+}
+
+// The pointer where the mouse is when the window opens over it; elsewhere it stays where the
+// module's cursor starts, until the mouse comes in.
+void WindowSource::take_the_mouse_place() {
+    int mouse_x, mouse_y, window_x, window_y, width, height;
+    SDL_GetGlobalMouseState(&mouse_x, &mouse_y);
+    SDL_GetWindowPosition(window_, &window_x, &window_y);
+    SDL_GetWindowSize(window_, &width, &height);
+    const int x = mouse_x - window_x, y = mouse_y - window_y;
+    if (x < 0 || y < 0 || x >= width || y >= height) return;
+    x_ = layout_.screen_x(x);
+    y_ = layout_.screen_y(y);
 }
 
 void WindowSource::close() {
@@ -227,6 +293,7 @@ void WindowSource::stop_if_closed(Host &host) {
 }
 
 void WindowSource::handle(Host &host, const SDL_Event &e) {
+    if (window_destroyed(e)) closed_ = true; // by another client: as if closed
     switch (e.type) {
     case SDL_QUIT: closed_ = true; break;
     case SDL_WINDOWEVENT:
@@ -236,10 +303,13 @@ void WindowSource::handle(Host &host, const SDL_Event &e) {
             e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
             shown_whole_ = false;
         // Positions from now on land in the new layout.
-        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
             layout_ = WindowLayout(e.window.data1, e.window.data2, host.language());
+            keep_pointer_pixel();
+        }
         break;
     case SDL_MOUSEMOTION:
+        if (before_the_warp(e.motion)) break;
         x_ = layout_.screen_x(e.motion.x);
         y_ = layout_.screen_y(e.motion.y);
         break;
@@ -329,9 +399,10 @@ int WindowSource::ms_until_frame(const Host &host) const {
 }
 
 // One area of the frame into the window's image, each window pixel the colour of the screen
-// pixel it lands on; the window pixels drawn.
+// pixel it lands on; the window pixels drawn. A frame smaller than the screen is drawn whole.
 SDL_Rect WindowSource::draw_frame_area(const std::vector<uint8_t> &rgb, const Rect &area,
                                        SDL_Surface *target) const {
+    if (layout_.whole_scale() == 0) return draw_shrunk_frame(rgb, target);
     const Box box = layout_.window_area(area);
     if (box.empty()) return {0, 0, 0, 0};
     // The area lies on the screen (changed_areas gives no other), so plain ints hold it.
@@ -356,6 +427,25 @@ SDL_Rect WindowSource::draw_frame_area(const std::vector<uint8_t> &rgb, const Re
         previous_row = y;
     }
     return {box.x, box.y, box.w, box.h};
+}
+
+// A frame smaller than the screen: each window pixel shows the block of screen pixels it
+// covers (shrunk_frame.h), so no dot or stroke is lost. All of it every time: a changed
+// screen pixel may change any block around it.
+SDL_Rect WindowSource::draw_shrunk_frame(const std::vector<uint8_t> &rgb,
+                                         SDL_Surface *target) const {
+    const Box &f = layout_.frame();
+    const std::vector<uint8_t> shrunk = shrink_frame(rgb, f.w, f.h);
+    const int bytes = target->format->BytesPerPixel;
+    for (int r = 0; r < f.h; ++r) {
+        auto *line = static_cast<uint8_t *>(target->pixels) + (f.y + r) * target->pitch;
+        for (int c = 0; c < f.w; ++c) {
+            const uint8_t *p = &shrunk[(static_cast<size_t>(r) * f.w + c) * 3];
+            const Uint32 colour = SDL_MapRGB(target->format, p[0], p[1], p[2]);
+            std::memcpy(line + (f.x + c) * bytes, &colour, bytes);
+        }
+    }
+    return {f.x, f.y, f.w, f.h};
 }
 
 void WindowSource::draw_controls(SDL_Surface *target) const {
@@ -398,6 +488,7 @@ void WindowSource::present_if_due(Host &host) {
         for (const Rect &r : changed_areas(shown_, rgb)) {
             SDL_Rect drawn = draw_frame_area(rgb, r, target);
             if (drawn.w > 0) sent.push_back(drawn);
+            if (layout_.whole_scale() == 0) break; // a shrunk frame: drawn whole at once
         }
     }
     if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
@@ -414,7 +505,33 @@ void WindowSource::present_if_due(Host &host) {
 // F11: the whole screen for the window and back; the frame is scaled to it either way.
 void WindowSource::toggle_full_screen() {
     const Uint32 full = SDL_WINDOW_FULLSCREEN_DESKTOP;
+    // The mouse is over the frame (a key was pressed in it): it stays over the same screen
+    // pixel in the new layout.
+    pointer_kept_ = (SDL_GetWindowFlags(window_) & SDL_WINDOW_MOUSE_FOCUS) != 0;
     SDL_SetWindowFullscreen(window_, (SDL_GetWindowFlags(window_) & full) == full ? 0 : full);
+}
+
+// After F11 the frame is elsewhere in the window: the system pointer goes to the screen
+// pixel it was over, so the arrow does not jump. (A resize by hand leaves it alone: the mouse
+// is on the window's border then.)
+void WindowSource::keep_pointer_pixel() {
+    if (!pointer_kept_) return;
+    pointer_kept_ = false;
+    warped_to_ = {layout_.window_x(x_), layout_.window_y(y_)};
+    warped_at_ = SDL_GetTicks();
+    SDL_WarpMouseInWindow(window_, warped_to_.x, warped_to_.y);
+}
+
+// A motion from the moment the window changed under the mouse, before the warp's own motion
+// came (for a short while at most): the mouse was not moved, so it is passed over.
+bool WindowSource::before_the_warp(const SDL_MouseMotionEvent &m) {
+    if (warped_at_ == 0) return false;
+    if ((m.x == warped_to_.x && m.y == warped_to_.y) ||
+        SDL_TICKS_PASSED(SDL_GetTicks(), warped_at_ + kWarpSettleMs)) {
+        warped_at_ = 0;
+        return false;
+    }
+    return true;
 }
 
 void WindowSource::waiting_for_key(Host &host, bool waiting) {

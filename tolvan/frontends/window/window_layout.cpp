@@ -141,6 +141,15 @@ void window_size_for(int scale, int language, int &width, int &height) {
     height = kScreenHeight * scale + controls_height(controls_lines(language, width).size());
 }
 
+int fitting_scale(int asked, int language, int room_width, int room_height) {
+    for (int scale = asked > 0 ? asked : kLargestScale; scale > 1; --scale) {
+        int width, height;
+        window_size_for(scale, language, width, height);
+        if (width <= room_width && height <= room_height) return scale;
+    }
+    return 1;
+}
+
 void smallest_window(int language, int &width, int &height) {
     width = kScreenWidth / 2;
     height = kScreenHeight / 2 + controls_height(controls_lines(language, width).size());

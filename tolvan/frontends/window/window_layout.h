@@ -68,4 +68,11 @@ void window_size_for(int scale, int language, int &width, int &height);
 // The smallest window the host allows: half the frame and its controls.
 void smallest_window(int language, int &width, int &height);
 
+constexpr int kLargestScale = 8; // --scale's bound
+
+// The whole scale the window opens at: the largest, up to `asked` (0: none asked, up to
+// kLargestScale), whose window fits in `room_width` × `room_height` (the display's usable
+// area less the window manager's frame); 1 when not even scale 1 fits.
+int fitting_scale(int asked, int language, int room_width, int room_height);
+
 } // namespace tolvan

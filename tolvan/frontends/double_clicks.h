@@ -1,4 +1,5 @@
-// The host's rule for the window's mouse buttons: the second press of a double-click (the
+// The host's rule for the mouse buttons of the window and the page alike (both front ends
+// take their presses through it): the second press of a double-click (the
 // same button again within kDoubleClickMs) is not a new press when it lands within
 // kDoubleClickRadius screen pixels of the press before it, so a double-click never presses
 // twice (say on a button that goes away and uncovers another). Presses farther apart are

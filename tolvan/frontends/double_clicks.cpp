@@ -1,4 +1,4 @@
-#include "tolvan/frontends/window/double_clicks.h"
+#include "tolvan/frontends/double_clicks.h"
 
 #include <cstdlib>
 
