@@ -11,7 +11,7 @@
 
 #include "host/host.h"
 #include "tolvan/frontends/command_line.h"
-#include "tolvan/files/pgm_reader.h"
+#include "tolvan/files/picture_reader.h"
 #include "tolvan/seam/test_host.h"
 
 namespace {
@@ -115,7 +115,7 @@ TEST(HostPgm, LoadsAnImageScaledToItsMaxval) {
     options.images.gray_images = {{4, path}};
     tolvan::TestHost host(options);
     std::string error;
-    ASSERT_TRUE(tolvan::load_gray_images(host.host(), error)) << error;
+    ASSERT_TRUE(tolvan::load_image_files(host.host(), error)) << error;
     auto *gray = static_cast<uint8_t *>(Lib_graymemaddr(4)); // made present by the file
     ASSERT_NE(gray, nullptr);
     EXPECT_EQ(std::vector<int>(gray, gray + 6), (std::vector<int>{0, 255, 85, 170, 17, 255}));
@@ -146,7 +146,7 @@ TEST(HostPgm, RejectsABadFileWithAClearMessage) {
         options.images.gray_images = {{0, path}};
         tolvan::TestHost host(options);
         std::string error;
-        EXPECT_FALSE(tolvan::load_gray_images(host.host(), error)) << c.name;
+        EXPECT_FALSE(tolvan::load_image_files(host.host(), error)) << c.name;
         EXPECT_EQ(error.rfind(path + ": ", 0), 0u) << error;
         EXPECT_NE(error.find(c.message), std::string::npos) << error;
         EXPECT_EQ(static_cast<uint8_t *>(Lib_graymemaddr(0))[0], 0) << c.name; // left alone
@@ -156,7 +156,7 @@ TEST(HostPgm, RejectsABadFileWithAClearMessage) {
     options.images.gray_images = {{0, testing::TempDir() + "no-such-file.pgm"}};
     tolvan::TestHost host(options);
     std::string error;
-    EXPECT_FALSE(tolvan::load_gray_images(host.host(), error));
+    EXPECT_FALSE(tolvan::load_image_files(host.host(), error));
     EXPECT_NE(error.find("cannot read the image"), std::string::npos);
 }
 
@@ -177,9 +177,9 @@ TEST(HostImageOptions, ParseOrExplainWhatIsWrong) {
         {{"--image-size", "0x10"}, "--image-size must be WxH"},
         {{"--image-size", "100"}, "--image-size must be WxH"},
         {{"--gray-image", "3:a.pgm"}, ""},
-        {{"--gray-image", "a.pgm"}, "--gray-image must be N:FILE.pgm"},
-        {{"--gray-image", "16:a.pgm"}, "--gray-image must be N:FILE.pgm"},
-        {{"--gray-image", "2:"}, "--gray-image must be N:FILE.pgm"},
+        {{"--gray-image", "a.pgm"}, "--gray-image must be N:FILE with N"},
+        {{"--gray-image", "16:a.pgm"}, "--gray-image must be N:FILE with N"},
+        {{"--gray-image", "2:"}, "--gray-image must be N:FILE with N"},
     };
     for (auto &c : cases) {
         tolvan::Command command;

@@ -41,6 +41,10 @@ TEST(TolvanScript, EveryLineForm) {
         {"lang en", K::Language, 0, 0, 0, true, 0, "", 0},
         {"\t move  1   2   # a comment after the report", K::Report, 1, 2, 0, true, 0, "", 0},
         {"move 3 4\r", K::Report, 3, 4, 0, true, 0, "", 0},
+        // Words are split at any blank the C locale knows; '#' ends the words even inside one.
+        {"move\v7\f8", K::Report, 7, 8, 0, true, 0, "", 0},
+        {"exec 5 6#no blank before the comment", K::Report, 5, 6, KEY_EXECUTE, true, 0, "", 0},
+        {"snap a#b.png", K::Snap, 0, 0, 0, true, 0, "a", 0},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.line);

@@ -38,7 +38,7 @@ struct Options {
     uint64_t max_calls = 0;                // watchdog: stop after this many service calls (0: none)
     bool throw_on_stop = false;            // tests: a stop throws Stopped instead of exiting
     bool console_stdout = false;           // console output (563) also on standard output
-    ImageOptions images;                   // image size, memories present, PGM files to load
+    ImageOptions images;                   // image size, memories present, pictures to load
     std::string program_name = "zenthrak"; // how the host's messages name the program
 };
 

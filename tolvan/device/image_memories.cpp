@@ -13,6 +13,7 @@ Images::Images(const ImageOptions &o) : width_(o.width), height_(o.height) {
     for (int n : o.gray) make_present(gray_, n);
     for (auto &file : o.gray_images) make_present(gray_, file.memory);
     for (int n : o.binary) make_present(binary_, n);
+    for (auto &file : o.binary_images) make_present(binary_, file.memory);
     // The lowest present memory of each kind is shown from the start.
     for (int n = kImageMemories - 1; n >= 0; --n) {
         if (!gray_[n].empty()) shown_gray_ = n;
@@ -116,6 +117,14 @@ bool Images::load_gray(int n, const std::vector<uint8_t> &pixels) {
     if (!memory || pixels.size() != bytes()) return false;
     std::copy(pixels.begin(), pixels.end(), memory);
     selection_changed_ |= n == shown_gray_; // shown at the next look
+    return true;
+}
+
+bool Images::load_binary(int n, const std::vector<uint8_t> &pixels) {
+    uint8_t *memory = binary(n);
+    if (!memory || pixels.size() != bytes()) return false;
+    std::copy(pixels.begin(), pixels.end(), memory);
+    selection_changed_ |= n == shown_binary_;
     return true;
 }
 

@@ -21,17 +21,24 @@ namespace tolvan {
 
 constexpr int kImageMemories = 16;
 
-struct GrayImageFile {
+// A picture file for image memory `memory` (loaded at start, or written at the end).
+struct MemoryFile {
     int memory;
     std::string path;
 };
+
+// How a picture of another size than the memories' is taken: refused, its centre cut out, or
+// scaled (areas averaged down, pixels repeated up).
+enum class ImageFit { Exact, Crop, Scale };
 
 struct ImageOptions {
     // The image size that 317 and 318 answer; the screen stays 512 × 480 and shows the image
     // from its top-left corner.
     int width = kScreenWidth, height = kScreenHeight;
     std::vector<int> gray{0}, binary{0};    // the memories present
-    std::vector<GrayImageFile> gray_images; // PGM files loaded at start (their memory present)
+    std::vector<MemoryFile> gray_images;   // pictures loaded at start (their memory present)
+    std::vector<MemoryFile> binary_images; // the same for binary memories
+    ImageFit fit = ImageFit::Exact;
 };
 
 class Images {
@@ -68,6 +75,7 @@ public:
     // Puts an image of exactly bytes() pixels into gray memory n; false (nothing changes) for
     // an absent memory or an image of another size.
     bool load_gray(int n, const std::vector<uint8_t> &pixels);
+    bool load_binary(int n, const std::vector<uint8_t> &pixels);
 
     // ---- What the image engine keeps between calls -----------------------------------------
     std::map<int32_t, std::array<int32_t, 2>> kept; // two-form services: code -> stored words

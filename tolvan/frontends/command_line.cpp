@@ -60,14 +60,27 @@ std::string image_size(const std::string &value, ImageOptions &images) {
     return {};
 }
 
-// "N:FILE.pgm": a PGM file for gray memory N.
-std::string gray_image(const std::string &value, ImageOptions &images) {
+// "N:FILE": a picture for image memory N (what is "--gray-image", "--save-binary", ...).
+std::string memory_file(const std::string &value, const char *what, std::vector<MemoryFile> &out) {
     auto colon = value.find(':');
     int64_t n;
     if (colon == std::string::npos || colon + 1 == value.size() ||
         !parse_whole_number(value.substr(0, colon), 0, 15, n, NumberBase::DecimalOrHex))
-        return "--gray-image must be N:FILE.pgm with N from 0 to 15, not " + quoted(value);
-    images.gray_images.push_back({static_cast<int>(n), value.substr(colon + 1)});
+        return std::string(what) + " must be N:FILE with N from 0 to 15, not " + quoted(value);
+    out.push_back({static_cast<int>(n), value.substr(colon + 1)});
+    return {};
+}
+
+// "exact", "crop" or "scale": how a picture of another size than the memories' is taken.
+std::string image_fit(const std::string &value, ImageFit &fit) {
+    if (value == "exact")
+        fit = ImageFit::Exact;
+    else if (value == "crop")
+        fit = ImageFit::Crop;
+    else if (value == "scale")
+        fit = ImageFit::Scale;
+    else
+        return "--image-fit must be exact, crop or scale, not " + quoted(value);
     return {};
 }
 
@@ -180,8 +193,17 @@ const std::vector<Option> &options() {
          }},
         {"--image-size", "WxH", "the size of every image memory, at most 512x480",
          [](Command &c, const std::string &v) { return image_size(v, c.host.images); }},
-        {"--gray-image", "N:FILE.pgm", "load a binary PGM into gray memory N",
-         [](Command &c, const std::string &v) { return gray_image(v, c.host.images); }},
+        {"--gray-image", "N:FILE", "load a picture (PGM, PNG, BMP, JPEG) into gray memory N",
+         [](Command &c, const std::string &v) {
+             return memory_file(v, "--gray-image", c.host.images.gray_images);
+         }},
+        {"--binary-image", "N:FILE", "load a picture into binary memory N (1 where gray >= 128)",
+         [](Command &c, const std::string &v) {
+             return memory_file(v, "--binary-image", c.host.images.binary_images);
+         }},
+        {"--image-fit", "exact|crop|scale",
+         "a picture of another size: refused, its centre, or scaled (default exact)",
+         [](Command &c, const std::string &v) { return image_fit(v, c.host.images.fit); }},
         {"--help", nullptr, "this text", flag_into(&Command::help), "This program", "-h"},
         {"--version", nullptr, "the program's version and the host's",
          flag_into(&Command::version)},

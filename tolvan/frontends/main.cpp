@@ -14,7 +14,7 @@
 #include "tolvan/frontends/run_outputs.h"
 #include "tolvan/frontends/script_player.h"
 #include "tolvan/frontends/window_source.h"
-#include "tolvan/files/pgm_reader.h"
+#include "tolvan/files/picture_reader.h"
 #include "tolvan/services/services.h"
 #include "zenthrak/version.h"
 
@@ -86,7 +86,7 @@ int start(int argc, char **argv) {
     for (PlannedOutput &o : script_outputs(steps, command.script)) planned.push_back(o);
     if (!check_outputs(planned, error, status)) return refuse(status, error);
     auto host = std::make_unique<Host>(command.host, host_services());
-    if (!load_gray_images(*host, error, &status)) return refuse(status, error);
+    if (!load_image_files(*host, error, &status)) return refuse(status, error);
 
     std::unique_ptr<PointerSource> source;
     if (!command.script.empty()) {

@@ -1,7 +1,7 @@
 #include "tolvan/frontends/script_player.h"
 
-#include <algorithm>
-#include <sstream>
+#include <array>
+#include <string_view>
 
 #include "tolvan/frontends/numbers.h"
 #include "tolvan/files/file_io.h"
@@ -12,23 +12,58 @@ namespace {
 
 constexpr int64_t kMaxIdle = 1'000'000'000;
 
-std::vector<std::string> words_of(const std::string &line) {
-    std::istringstream in(line.substr(0, line.find('#')));
-    std::vector<std::string> words;
-    for (std::string w; in >> w;) words.push_back(w);
-    return words;
+// The words of one line, viewed in the script's own text. Only the first kMostWords are
+// kept (no form has more); `count` is every word, so a line with too many is told apart.
+constexpr size_t kMostWords = 4;
+struct Words {
+    std::array<std::string_view, kMostWords> w;
+    size_t count = 0;
+    std::string_view operator[](size_t i) const { return w[i]; }
+};
+
+// The blanks between words: what the C locale counts as space, less the line ends.
+constexpr bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f'; }
+constexpr bool is_line_end(char c) { return c == '\n' || c == '\r'; }
+
+// Splits the line that starts at `at` into `words` (a '#' ends them) and returns where the
+// next line starts: past LF, CR LF or a lone CR.
+size_t split_line(std::string_view text, size_t at, Words &words) {
+    const char *p = text.data() + at, *const end = text.data() + text.size();
+    words.count = 0;
+    while (p < end && !is_line_end(*p)) {
+        if (is_blank(*p)) {
+            ++p;
+        } else if (*p == '#') {
+            while (p < end && !is_line_end(*p)) ++p;
+        } else {
+            const char *start = p;
+            while (p < end && !is_blank(*p) && !is_line_end(*p) && *p != '#') ++p;
+            if (words.count < kMostWords)
+                words.w[words.count] = {start, static_cast<size_t>(p - start)};
+            ++words.count;
+        }
+    }
+    if (p < end) p += (*p == '\r' && p + 1 < end && p[1] == '\n') ? 2 : 1;
+    return static_cast<size_t>(p - text.data());
+}
+
+std::string joined(std::string_view a, std::string_view b) {
+    std::string both(a);
+    both += ' ';
+    both += b;
+    return both;
 }
 
 // One line into a step; an empty `problem` means the line was good.
-ScriptStep parse_line(const std::vector<std::string> &w, std::string &problem) {
+ScriptStep parse_line(const Words &w, std::string &problem) {
     ScriptStep step;
-    const std::string &verb = w[0];
+    const std::string_view verb = w[0];
     auto position = [&](size_t at) {
         int64_t x, y;
         if (!parse_whole_number(w[at], INT32_MIN, INT32_MAX, x, NumberBase::Decimal) ||
             !parse_whole_number(w[at + 1], INT32_MIN, INT32_MAX, y, NumberBase::Decimal)) {
-            problem = "'" + verb + "' needs X and Y as whole numbers, not " +
-                      quoted(w[at] + " " + w[at + 1]);
+            problem = "'" + std::string(verb) + "' needs X and Y as whole numbers, not " +
+                      quoted(joined(w[at], w[at + 1]));
             return;
         }
         step.report.x = static_cast<int>(x);
@@ -37,28 +72,28 @@ ScriptStep parse_line(const std::vector<std::string> &w, std::string &problem) {
     if (verb == "move" || verb == "exec" || verb == "cancel") {
         step.kind = ScriptStep::Report;
         step.report.key = verb == "exec" ? KEY_EXECUTE : verb == "cancel" ? KEY_CANCEL : KEY_NONE;
-        if (w.size() == 3) {
+        if (w.count == 3) {
             position(1);
-        } else if (w.size() == 1 && verb != "move") {
+        } else if (w.count == 1 && verb != "move") {
             step.has_position = false;
         } else {
-            problem =
-                verb == "move" ? "'move' needs X and Y" : "'" + verb + "' takes X and Y or nothing";
+            problem = verb == "move" ? "'move' needs X and Y"
+                                     : "'" + std::string(verb) + "' takes X and Y or nothing";
         }
     } else if (verb == "idle") {
         step.kind = ScriptStep::Idle;
-        if (w.size() != 2 ||
+        if (w.count != 2 ||
             !parse_whole_number(w[1], 0, kMaxIdle, step.count, NumberBase::Decimal))
             problem = "'idle' needs a count from 0 to " + std::to_string(kMaxIdle);
     } else if (verb == "snap" || verb == "dump") {
         step.kind = verb == "snap" ? ScriptStep::Snap : ScriptStep::Dump;
-        if (w.size() != 2)
-            problem = "'" + verb + "' needs one file name";
+        if (w.count != 2)
+            problem = "'" + std::string(verb) + "' needs one file name";
         else
             step.file = w[1];
     } else if (verb == "lang") {
         step.kind = ScriptStep::Language;
-        if (w.size() == 2 && (w[1] == "en" || w[1] == "ja"))
+        if (w.count == 2 && (w[1] == "en" || w[1] == "ja"))
             step.language = w[1] == "ja" ? 1 : 0;
         else
             problem = "'lang' needs en or ja";
@@ -71,15 +106,14 @@ ScriptStep parse_line(const std::vector<std::string> &w, std::string &problem) {
 
 } // namespace
 
-bool parse_script(const std::string &text, const std::string &name, std::vector<ScriptStep> &steps,
+bool parse_script(std::string_view text, const std::string &name, std::vector<ScriptStep> &steps,
                   std::string &error) {
+    Words words;
     int number = 0;
     for (size_t at = 0; at < text.size();) {
         ++number;
-        const size_t end = std::min(text.find_first_of("\r\n", at), text.size());
-        auto words = words_of(text.substr(at, end - at));
-        at = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
-        if (words.empty()) continue;
+        at = split_line(text, at, words);
+        if (words.count == 0) continue;
         std::string problem;
         ScriptStep step = parse_line(words, problem);
         if (!problem.empty()) {

@@ -14,6 +14,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tolvan/core/host_system.h"
@@ -36,7 +37,7 @@ struct ScriptStep {
 };
 
 // Parses a script; on a fault returns false with `error` as "FILE:LINE: what is wrong".
-bool parse_script(const std::string &text, const std::string &name, std::vector<ScriptStep> &steps,
+bool parse_script(std::string_view text, const std::string &name, std::vector<ScriptStep> &steps,
                   std::string &error);
 // Reads and parses the script at `path`; on a fault `status` (when given) is the exit status
 // to refuse the run with: kExitNoInput for a script that cannot be read, else kExitBadData.
