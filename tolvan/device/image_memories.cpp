@@ -26,6 +26,9 @@ uint8_t *Images::pixels(std::array<Memory, kImageMemories> &kind, int32_t n) {
     return kind[n].data();
 }
 uint8_t *Images::gray(int32_t n) { return pixels(gray_, n); }
+bool Images::is_present(bool binary, int32_t n) const {
+    return n >= 0 && n < kImageMemories && !(binary ? binary_ : gray_)[n].empty();
+}
 uint8_t *Images::binary(int32_t n) { return pixels(binary_, n); }
 
 uint8_t *Images::hand_out_gray(int32_t n) {

@@ -35,7 +35,7 @@ struct ImageOptions {
     // The image size that 317 and 318 answer; the screen stays 512 × 480 and shows the image
     // from its top-left corner.
     int width = kScreenWidth, height = kScreenHeight;
-    std::vector<int> gray{0}, binary{0};    // the memories present
+    std::vector<int> gray{0}, binary{0};   // the memories present
     std::vector<MemoryFile> gray_images;   // pictures loaded at start (their memory present)
     std::vector<MemoryFile> binary_images; // the same for binary memories
     ImageFit fit = ImageFit::Exact;
@@ -56,7 +56,8 @@ public:
     // compose() compares it with what it last showed.
     uint8_t *hand_out_gray(int32_t n);
     uint8_t *hand_out_binary(int32_t n);
-    int present_gray() const; // how many gray memories are present
+    bool is_present(bool binary, int32_t n) const; // memory n of its kind (0..15 only)
+    int present_gray() const;                      // how many gray memories are present
     int present_binary() const;
     uint32_t gray_mask() const; // bit n set for each present gray memory n
 

@@ -7,6 +7,9 @@
 #include <stb/stb_image_write.h>
 #pragma GCC diagnostic pop
 
+#include <cctype>
+#include <vector>
+
 #include "tolvan/core/host_system.h"
 #include "tolvan/files/frame_rgb.h"
 #include "tolvan/files/output_file.h"
@@ -55,6 +58,39 @@ std::string png_of(const Screen &screen) {
 
 std::string pgm_of(const Screen &screen) {
     return pgm_bytes(screen.data(), kScreenWidth, kScreenHeight);
+}
+
+PictureFormat picture_format(const std::string &path) {
+    if (path.size() < 4) return PictureFormat::None;
+    std::string end = path.substr(path.size() - 4);
+    for (char &c : end) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return end == ".png"   ? PictureFormat::Png
+           : end == ".pgm" ? PictureFormat::Pgm
+                           : PictureFormat::None;
+}
+
+bool save_memory(Host &host, bool binary, int n, const std::string &path) {
+    Images &images = host.images();
+    const std::string what =
+        std::string(binary ? "binary" : "gray") + " memory " + std::to_string(n);
+    const uint8_t *memory = binary ? images.binary(n) : images.gray(n);
+    const PictureFormat format = picture_format(path);
+    if (!memory || format == PictureFormat::None) {
+        host.report("cannot write the " + what + " " + path + ": " +
+                    (memory ? "the name ends in neither .png nor .pgm" : "it is not present") +
+                    "; the " + what + " is lost");
+        return false;
+    }
+    std::vector<uint8_t> shown;
+    if (binary) {
+        shown.assign(memory, memory + images.bytes());
+        for (uint8_t &p : shown) p = p ? 255 : 0;
+        memory = shown.data();
+    }
+    const int w = images.width(), h = images.height();
+    return save_reported(host, path, what,
+                         format == PictureFormat::Png ? png_bytes(memory, w, h, 1)
+                                                      : pgm_bytes(memory, w, h));
 }
 
 bool save_screenshot(Host &host, const std::string &path) {

@@ -1,5 +1,6 @@
-// The frame as files: the operator's view as PNG, the raw planes as PGM, written through
-// output_file.h (never half a file at a path).
+// The frame and the image memories as files: the operator's view as PNG, the raw planes as
+// PGM, a memory as a gray PNG or PGM, written through output_file.h (never half a file at a
+// path).
 #pragma once
 #include <cstdint>
 #include <string>
@@ -25,6 +26,15 @@ std::string pgm_of(const Screen &screen);
 // end of a run, a script's snap and dump, the window's F12.
 bool save_screenshot(Host &host, const std::string &path);
 bool save_dump(Host &host, const std::string &path);
+
+// The format a saved memory's file name asks for by its ending (.png or .pgm, case aside).
+enum class PictureFormat { None, Png, Pgm };
+PictureFormat picture_format(const std::string &path);
+
+// Writes image memory n (gray, or binary: 0 black, any other value white) to `path` as the
+// name's ending says, as it stands: true when written, else false after reporting which file
+// is lost and why (an absent memory among the reasons).
+bool save_memory(Host &host, bool binary, int n, const std::string &path);
 
 // Writes `bytes` (the encoding of `what`: "screenshot", "gray memory 3") to `path`: true when
 // written, else false after reporting on the host's standard error which file is lost and

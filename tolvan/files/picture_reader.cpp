@@ -63,7 +63,8 @@ bool size_fits(long width, long height, const std::string &name, int memory_widt
 // and source pixel i covers [i · to, (i + 1) · to) on one scale, and each source pixel weighs
 // by the overlap; up, the output pixel repeats the source pixel its start falls in. Either way
 // the weights add up to `from`, so both axes together weigh source width × height.
-template <class Take> void each_source(uint64_t from, uint64_t to, uint64_t o, Take take) {
+template <class Take>
+void each_source(uint64_t from, uint64_t to, uint64_t o, Take take) {
     if (from <= to) {
         take(o * from / to, from);
         return;
@@ -85,8 +86,9 @@ void scale(const GrayPicture &picture, int width, int height, std::vector<uint8_
             const uint8_t *source = &picture.pixels[row * picture.width];
             for (int x = 0; x < width; ++x) {
                 uint64_t sum = 0;
-                each_source(picture.width, width, x,
-                            [&](uint64_t column, uint64_t weight) { sum += source[column] * weight; });
+                each_source(picture.width, width, x, [&](uint64_t column, uint64_t weight) {
+                    sum += source[column] * weight;
+                });
                 sums[x] += sum * row_weight;
             }
         });

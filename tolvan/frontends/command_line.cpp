@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "tolvan/files/frame_files.h"
 #include "tolvan/frontends/numbers.h"
 
 namespace tolvan {
@@ -71,6 +72,15 @@ std::string memory_file(const std::string &value, const char *what, std::vector<
     return {};
 }
 
+// "N:FILE.png" or "N:FILE.pgm": image memory N saved as the run ends, in the format the
+// name's ending gives.
+std::string memory_save(const std::string &value, const char *what, std::vector<MemoryFile> &out) {
+    if (std::string e = memory_file(value, what, out); !e.empty()) return e;
+    if (picture_format(out.back().path) != PictureFormat::None) return {};
+    return std::string(what) + " saves a memory as FILE.png or FILE.pgm, not " +
+           quoted(out.back().path);
+}
+
 // "exact", "crop" or "scale": how a picture of another size than the memories' is taken.
 std::string image_fit(const std::string &value, ImageFit &fit) {
     if (value == "exact")
@@ -135,6 +145,14 @@ const std::vector<Option> &options() {
          output_into(&OutputFiles::dump)},
         {"--trace", "FILE.jsonl", "every entry and service call, one JSON object a line",
          output_into(&OutputFiles::trace)},
+        {"--save-gray", "N:FILE", "gray memory N when the run ends, as PNG or PGM (by its name)",
+         [](Command &c, const std::string &v) {
+             return memory_save(v, "--save-gray", c.outputs.gray_saves);
+         }},
+        {"--save-binary", "N:FILE", "binary memory N when the run ends (0 black, set white)",
+         [](Command &c, const std::string &v) {
+             return memory_save(v, "--save-binary", c.outputs.binary_saves);
+         }},
         {"--lang", "en|ja", "the host's language at start (default en)",
          [](Command &c, const std::string &v) {
              if (v != "en" && v != "ja") return "--lang must be en or ja, not " + quoted(v);

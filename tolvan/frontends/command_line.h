@@ -10,11 +10,12 @@ namespace tolvan {
 // The files a run leaves behind (empty: not asked for).
 struct OutputFiles {
     std::string screenshot, dump, trace;
+    std::vector<MemoryFile> gray_saves, binary_saves; // image memories as the run ends
 };
 
 struct Command {
     Options host;
-    OutputFiles outputs;                // --screenshot, --dump, --trace
+    OutputFiles outputs;                // --screenshot, --dump, --trace, --save-gray, --save-binary
     std::string script;                 // --script FILE
     bool window = false;                // --window
     int scale = 2;                      // --scale N (window)

@@ -87,6 +87,10 @@ int start(int argc, char **argv) {
     if (!check_outputs(planned, error, status)) return refuse(status, error);
     auto host = std::make_unique<Host>(command.host, host_services());
     if (!load_image_files(*host, error, &status)) return refuse(status, error);
+    if (!saved_memories_present(command.outputs, host->images(), error))
+        return refuse(kExitBadUsage, error);
+    if (!script_memories_present(steps, command.script, host->images(), error))
+        return refuse(kExitBadData, error);
 
     std::unique_ptr<PointerSource> source;
     if (!command.script.empty()) {

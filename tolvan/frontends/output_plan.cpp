@@ -31,6 +31,8 @@ std::vector<PlannedOutput> command_outputs(const Command &command) {
     add(command.outputs.dump, "--dump");
     add(command.outputs.trace, "--trace");
     add(command.record, "--record");
+    for (const MemoryFile &save : command.outputs.gray_saves) add(save.path, "--save-gray");
+    for (const MemoryFile &save : command.outputs.binary_saves) add(save.path, "--save-binary");
     return outputs;
 }
 

@@ -14,7 +14,8 @@ struct PlannedOutput {
     bool screenshot = false; // PNG bytes: a regular file's name must end in .png
 };
 
-// The outputs of the command line (--screenshot, --dump, --trace, --record).
+// The outputs of the command line (--screenshot, --dump, --trace, --record, --save-gray,
+// --save-binary).
 std::vector<PlannedOutput> command_outputs(const Command &command);
 
 // false with "ASKED_BY: what is wrong" in `error` and the exit status to refuse the run with:

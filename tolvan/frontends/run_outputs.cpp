@@ -22,9 +22,24 @@ void RunOutputs::attach(Host &host) {
 void RunOutputs::write(Host &host) {
     if (!files_.screenshot.empty()) save_screenshot(host, files_.screenshot);
     if (!files_.dump.empty()) save_dump(host, files_.dump);
+    for (const MemoryFile &save : files_.gray_saves)
+        save_memory(host, false, save.memory, save.path);
+    for (const MemoryFile &save : files_.binary_saves)
+        save_memory(host, true, save.memory, save.path);
     std::string why;
     if (!files_.trace.empty() && !trace_.commit(why))
         host.report("cannot write the trace " + files_.trace + ": " + why + "; the trace is lost");
+}
+
+bool saved_memories_present(const OutputFiles &files, const Images &images, std::string &error) {
+    for (bool binary : {false, true})
+        for (const MemoryFile &save : binary ? files.binary_saves : files.gray_saves) {
+            if (images.is_present(binary, save.memory)) continue;
+            error = std::string(binary ? "--save-binary: binary" : "--save-gray: gray") +
+                    " memory " + std::to_string(save.memory) + " is not present";
+            return false;
+        }
+    return true;
 }
 
 } // namespace tolvan

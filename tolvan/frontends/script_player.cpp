@@ -3,9 +3,9 @@
 #include <array>
 #include <string_view>
 
-#include "tolvan/frontends/numbers.h"
 #include "tolvan/files/file_io.h"
 #include "tolvan/files/frame_files.h"
+#include "tolvan/frontends/numbers.h"
 
 namespace tolvan {
 namespace {
@@ -82,8 +82,7 @@ ScriptStep parse_line(const Words &w, std::string &problem) {
         }
     } else if (verb == "idle") {
         step.kind = ScriptStep::Idle;
-        if (w.count != 2 ||
-            !parse_whole_number(w[1], 0, kMaxIdle, step.count, NumberBase::Decimal))
+        if (w.count != 2 || !parse_whole_number(w[1], 0, kMaxIdle, step.count, NumberBase::Decimal))
             problem = "'idle' needs a count from 0 to " + std::to_string(kMaxIdle);
     } else if (verb == "snap" || verb == "dump") {
         step.kind = verb == "snap" ? ScriptStep::Snap : ScriptStep::Dump;
@@ -91,6 +90,19 @@ ScriptStep parse_line(const Words &w, std::string &problem) {
             problem = "'" + std::string(verb) + "' needs one file name";
         else
             step.file = w[1];
+    } else if (verb == "save") {
+        step.kind = ScriptStep::Save;
+        int64_t n;
+        if (w.count != 4 || (w[1] != "gray" && w[1] != "binary") ||
+            !parse_whole_number(w[2], 0, kImageMemories - 1, n, NumberBase::Decimal)) {
+            problem = "'save' needs gray or binary, a memory number from 0 to 15 and a file name";
+        } else {
+            step.binary = w[1] == "binary";
+            step.memory = static_cast<int>(n);
+            step.file = w[3];
+            if (picture_format(step.file) == PictureFormat::None)
+                problem = "'save' writes FILE.png or FILE.pgm, not " + quoted(step.file);
+        }
     } else if (verb == "lang") {
         step.kind = ScriptStep::Language;
         if (w.count == 2 && (w[1] == "en" || w[1] == "ja"))
@@ -98,8 +110,8 @@ ScriptStep parse_line(const Words &w, std::string &problem) {
         else
             problem = "'lang' needs en or ja";
     } else {
-        problem =
-            "unknown command " + quoted(verb) + " (move, exec, cancel, idle, snap, dump, lang)";
+        problem = "unknown command " + quoted(verb) +
+                  " (move, exec, cancel, idle, snap, dump, save, lang)";
     }
     return step;
 }
@@ -139,11 +151,22 @@ bool load_script(const std::string &path, std::vector<ScriptStep> &steps, std::s
     return parse_script(text, path, steps, error);
 }
 
+bool script_memories_present(const std::vector<ScriptStep> &steps, const std::string &name,
+                             const Images &images, std::string &error) {
+    for (const ScriptStep &s : steps)
+        if (s.kind == ScriptStep::Save && !images.is_present(s.binary, s.memory)) {
+            error = name + ":" + std::to_string(s.line) + ": " + (s.binary ? "binary" : "gray") +
+                    " memory " + std::to_string(s.memory) + " is not present";
+            return false;
+        }
+    return true;
+}
+
 std::vector<PlannedOutput> script_outputs(const std::vector<ScriptStep> &steps,
                                           const std::string &name) {
     std::vector<PlannedOutput> outputs;
     for (const ScriptStep &s : steps)
-        if (s.kind == ScriptStep::Snap || s.kind == ScriptStep::Dump)
+        if (s.kind == ScriptStep::Snap || s.kind == ScriptStep::Dump || s.kind == ScriptStep::Save)
             outputs.push_back(
                 {s.file, name + ":" + std::to_string(s.line), s.kind == ScriptStep::Snap});
     return outputs;
@@ -155,6 +178,7 @@ void ScriptSource::run_events(Host &host) {
         if (s.kind == ScriptStep::Report || (s.kind == ScriptStep::Idle && s.count > 0)) return;
         if (s.kind == ScriptStep::Snap) save_screenshot(host, s.file);
         if (s.kind == ScriptStep::Dump) save_dump(host, s.file);
+        if (s.kind == ScriptStep::Save) save_memory(host, s.binary, s.memory, s.file);
         if (s.kind == ScriptStep::Language) host.set_language(s.language);
         ++at_;
     }
