@@ -1,12 +1,16 @@
 # zenthrak_add_script_test(NAME name APP target SCRIPT file
 #                          [DUMP expected.pgm] [TRACE expected.jsonl] [STATUS code]
-#                          [ARGS host options...])
+#                          [GRAY_IMAGE n picture]... [BINARY_IMAGE n picture]...
+#                          [SAVED n expected.pgm]... [ARGS host options...])
 #
 # Registers a CTest test that runs the application `target` headless on the script
 # (--script file), with --dump and --trace when DUMP or TRACE is given and the host options
 # of ARGS after them, and compares what the run wrote with the expected files byte for byte.
 # On a difference it names the first one and fails: for a frame the pixel's x, y and both
 # values, for a trace the line number and both lines. STATUS also checks the exit status.
+# GRAY_IMAGE and BINARY_IMAGE load a picture (PGM, PNG, BMP, JPEG) into image memory n
+# (--gray-image, --binary-image); SAVED saves gray memory n as the run ends (--save-gray) and
+# compares it with a binary PGM like a frame, naming the first pixel that differs.
 # Relative paths are taken from the current source folder; the run happens in
 # <current binary folder>/script_tests/<name>, where its frame, trace and output stay to be
 # looked at (a script's snap and dump files land there too).
@@ -15,7 +19,8 @@
 #   ZENTHRAK_WRITE_EXPECTED=1 ctest -R <name>
 # and look at them before committing them.
 function(zenthrak_add_script_test)
-  cmake_parse_arguments(PARSE_ARGV 0 arg "" "NAME;APP;SCRIPT;DUMP;TRACE;STATUS" "ARGS")
+  cmake_parse_arguments(PARSE_ARGV 0 arg "" "NAME;APP;SCRIPT;DUMP;TRACE;STATUS"
+    "GRAY_IMAGE;BINARY_IMAGE;SAVED;ARGS")
   foreach(required NAME APP SCRIPT)
     if(NOT arg_${required})
       message(FATAL_ERROR "zenthrak_add_script_test: ${required} is required")
@@ -25,9 +30,34 @@ function(zenthrak_add_script_test)
     message(FATAL_ERROR "zenthrak_add_script_test(${arg_NAME}): unknown arguments "
       "${arg_UNPARSED_ARGUMENTS}")
   endif()
-  if(NOT arg_DUMP AND NOT arg_TRACE AND "${arg_STATUS}" STREQUAL "")
-    message(FATAL_ERROR "zenthrak_add_script_test(${arg_NAME}): give DUMP, TRACE or STATUS")
+  if(NOT arg_DUMP AND NOT arg_TRACE AND NOT arg_SAVED AND "${arg_STATUS}" STREQUAL "")
+    message(FATAL_ERROR
+      "zenthrak_add_script_test(${arg_NAME}): give DUMP, TRACE, SAVED or STATUS")
   endif()
+  # Pairs of a memory number and a file, the file's path made absolute.
+  foreach(kind GRAY_IMAGE BINARY_IMAGE SAVED)
+    set(pairs "")
+    while(arg_${kind})
+      list(POP_FRONT arg_${kind} memory file)
+      if(NOT memory MATCHES "^([0-9]|1[0-5])$" OR "${file}" STREQUAL "")
+        message(FATAL_ERROR "zenthrak_add_script_test(${arg_NAME}): ${kind} takes a memory "
+          "number from 0 to 15 and a file, not '${memory} ${file}'")
+      endif()
+      get_filename_component(file "${file}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
+      list(APPEND pairs ${memory} "${file}")
+    endwhile()
+    set(${kind} ${pairs})
+  endforeach()
+  set(image_args "")
+  foreach(kind GRAY_IMAGE BINARY_IMAGE)
+    string(TOLOWER "--${kind}" option)
+    string(REPLACE "_" "-" option "${option}")
+    while(${kind})
+      list(POP_FRONT ${kind} memory file)
+      list(APPEND image_args ${option} "${memory}:${file}")
+    endwhile()
+  endforeach()
+  set(arg_ARGS ${image_args} ${arg_ARGS})
 
   set(command ${CMAKE_COMMAND} "-DAPP=$<TARGET_FILE:${arg_APP}>"
     "-DOUT=${CMAKE_CURRENT_BINARY_DIR}/script_tests/${arg_NAME}")
@@ -41,6 +71,13 @@ function(zenthrak_add_script_test)
   if(NOT "${arg_STATUS}" STREQUAL "")
     list(APPEND command "-DSTATUS=${arg_STATUS}")
   endif()
+  set(count 0)
+  while(SAVED)
+    list(POP_FRONT SAVED memory file)
+    list(APPEND command "-DSAVED_MEMORY_${count}=${memory}" "-DSAVED_${count}=${file}")
+    math(EXPR count "${count} + 1")
+  endwhile()
+  list(APPEND command "-DSAVED_COUNT=${count}")
   # One variable an argument, so that the runner passes them on one by one as they were given.
   list(LENGTH arg_ARGS count)
   list(APPEND command "-DARG_COUNT=${count}")
