@@ -154,6 +154,9 @@ std::string png_header_only(int width, int height) {
 TEST(HostPictures, EveryRefusalSaysWhy) {
     std::string bad_zlib = pictures::png(2, 1, PngColour::Gray, 8, {1, 2});
     bad_zlib[41] = 0x00; // the zlib stream's first byte, inside IDAT
+    // A chunk the decoder does not know, named with a control byte: its name is in the reason.
+    std::string unknown_chunk = pictures::png(2, 1, PngColour::Gray, 8, {1, 2});
+    unknown_chunk.insert(33, std::string("\0\0\0\0Q\x01ZZ\0\0\0\0", 12));
     struct Case {
         const char *name;
         std::string file;
@@ -179,10 +182,18 @@ TEST(HostPictures, EveryRefusalSaysWhy) {
          "p: cannot decode the PNG picture: 0-pixel image"},
         {"a PNG cut short", pictures::png(2, 1, PngColour::Gray, 8, {1, 2}).substr(0, 20),
          ImageFit::Exact, "p: cannot decode the PNG picture: "},
+        {"an unknown chunk", unknown_chunk, ImageFit::Exact,
+         "p: cannot decode the PNG picture: Q\\x01ZZ PNG chunk not known"},
         {"corrupt pixels", bad_zlib, ImageFit::Exact,
          "p: cannot decode the PNG picture: bad zlib header"},
         {"a BMP cut short", pictures::bmp(2, 1, Levels(6, 9)).substr(0, 30), ImageFit::Exact,
          "p: cannot decode the BMP picture: "},
+        // The packaged decoder would write past its tables: refused before it reads the file.
+        {"a JPEG Huffman table of 272 codes",
+         std::string("\xFF\xD8\xFF\xC4\x01\x22\x00", 7) + std::string(16, '\x11') +
+             std::string(272, '\0'),
+         ImageFit::Exact,
+         "p: cannot decode the JPEG picture: a Huffman table of more than 256 codes"},
         {"a JPEG of nothing", "\xFF\xD8\xFF\xD9", ImageFit::Exact,
          "p: cannot decode the JPEG picture: "},
         {"a PGM of another size", "P5\n3 1\n255\nabc", ImageFit::Exact,

@@ -17,6 +17,23 @@ std::string size_text(long width, long height) {
     return std::to_string(width) + " x " + std::to_string(height);
 }
 
+// The decoder's reason as a message may show it: it can hold bytes of the file (the name of
+// a PNG chunk it does not know), so control bytes and bytes above 0x7E are shown as \xNN.
+std::string printable(const char *reason) {
+    if (!reason) return "no reason given";
+    std::string shown;
+    for (const char *p = reason; *p; ++p) {
+        const auto c = static_cast<unsigned char>(*p);
+        if (c >= 0x20 && c < 0x7F) {
+            shown += static_cast<char>(c);
+        } else {
+            static const char hex[] = "0123456789ABCDEF";
+            shown += {'\\', 'x', hex[c >> 4], hex[c & 15]};
+        }
+    }
+    return shown;
+}
+
 struct Format {
     StbFormat decoder;
     const char *name;
@@ -122,12 +139,14 @@ bool decode_with_stb(const std::string &data, const std::string &name, int width
         error = name + ": not a binary PGM image, nor a PNG, BMP or JPEG picture";
         return false;
     }
-    const auto refused = [&](const std::string &why) {
-        error = name + ": cannot decode the " + format->name + " picture: " + why;
+    const auto refused = [&](const char *why) {
+        error = name + ": cannot decode the " + format->name + " picture: " + printable(why);
         return false;
     };
     const auto *bytes = reinterpret_cast<const stbi_uc *>(data.data());
     const int length = static_cast<int>(data.size()); // the read bound keeps it below 2 GiB
+    if (const char *fault = stb_known_fault(format->decoder, bytes, data.size()))
+        return refused(fault);
     int w = 0, h = 0, channels = 0;
     if (!stb_header(format->decoder, bytes, length, &w, &h, &channels))
         return refused(stbi_failure_reason());

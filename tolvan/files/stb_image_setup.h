@@ -1,6 +1,7 @@
 // How the host builds stb_image (tolvan/files/stb_image.cpp); included before <stb/stb_image.h>
 // wherever the decoder is called, so that every file sees the same declarations.
 #pragma once
+#include <cstddef>
 
 #define STBI_ONLY_PNG
 #define STBI_ONLY_BMP
@@ -19,5 +20,10 @@ enum class StbFormat { Png, Bmp, Jpeg };
 // in turn and keeps only "unknown image type" from a refusal).
 bool stb_header(StbFormat format, const unsigned char *data, int length, int *width, int *height,
                 int *channels);
+
+// What the packaged decoder (stb_image 2.27) is known to mishandle in `data`, refused before
+// it reads a byte, or null: a JPEG Huffman table of more than 256 codes, which it writes past
+// its tables (later versions refuse it as "bad DHT header").
+const char *stb_known_fault(StbFormat format, const unsigned char *data, size_t length);
 
 } // namespace tolvan

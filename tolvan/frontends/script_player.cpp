@@ -1,5 +1,6 @@
 #include "tolvan/frontends/script_player.h"
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 
@@ -120,6 +121,8 @@ ScriptStep parse_line(const Words &w, std::string &problem) {
 
 bool parse_script(std::string_view text, const std::string &name, std::vector<ScriptStep> &steps,
                   std::string &error) {
+    // At most a step a line: one allocation, not a copy of every step at each growth.
+    steps.reserve(steps.size() + static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
     Words words;
     int number = 0;
     for (size_t at = 0; at < text.size();) {
