@@ -22,30 +22,51 @@ struct Words {
     std::string_view operator[](size_t i) const { return w[i]; }
 };
 
-// The blanks between words: what the C locale counts as space, less the line ends.
-constexpr bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f'; }
-constexpr bool is_line_end(char c) { return c == '\n' || c == '\r'; }
+// What a byte is to the reader: part of a word, a blank between words (what the C locale
+// counts as space, less the line ends), a line end, or the start of a comment. A table, so
+// that a byte costs one look-up.
+enum ByteKind : uint8_t { kWordByte, kBlank, kLineEnd, kComment };
+constexpr std::array<uint8_t, 256> kByteKinds = [] {
+    std::array<uint8_t, 256> kinds{};
+    for (unsigned char c : {' ', '\t', '\v', '\f'}) kinds[c] = kBlank;
+    kinds['\n'] = kinds['\r'] = kLineEnd;
+    kinds['#'] = kComment;
+    return kinds;
+}();
+inline uint8_t kind_of(char c) { return kByteKinds[static_cast<unsigned char>(c)]; }
 
 // Splits the line that starts at `at` into `words` (a '#' ends them) and returns where the
 // next line starts: past LF, CR LF or a lone CR.
 size_t split_line(std::string_view text, size_t at, Words &words) {
     const char *p = text.data() + at, *const end = text.data() + text.size();
     words.count = 0;
-    while (p < end && !is_line_end(*p)) {
-        if (is_blank(*p)) {
+    while (p < end) {
+        const uint8_t kind = kind_of(*p);
+        if (kind == kBlank) {
             ++p;
-        } else if (*p == '#') {
-            while (p < end && !is_line_end(*p)) ++p;
-        } else {
+        } else if (kind == kWordByte) {
             const char *start = p;
-            while (p < end && !is_blank(*p) && !is_line_end(*p) && *p != '#') ++p;
+            while (++p < end && kind_of(*p) == kWordByte) {
+            }
             if (words.count < kMostWords)
                 words.w[words.count] = {start, static_cast<size_t>(p - start)};
             ++words.count;
+        } else if (kind == kComment) {
+            while (++p < end && kind_of(*p) != kLineEnd) {
+            }
+        } else {
+            p += (*p == '\r' && p + 1 < end && p[1] == '\n') ? 2 : 1;
+            break;
         }
     }
-    if (p < end) p += (*p == '\r' && p + 1 < end && p[1] == '\n') ? 2 : 1;
     return static_cast<size_t>(p - text.data());
+}
+
+// "'VERB' WHAT": a line's fault, named by its verb.
+std::string fault_of(std::string_view verb, std::string_view what) {
+    std::string fault = "'";
+    fault.append(verb).append("' ").append(what);
+    return fault;
 }
 
 std::string joined(std::string_view a, std::string_view b) {
@@ -63,7 +84,7 @@ ScriptStep parse_line(const Words &w, std::string &problem) {
         int64_t x, y;
         if (!parse_whole_number(w[at], INT32_MIN, INT32_MAX, x, NumberBase::Decimal) ||
             !parse_whole_number(w[at + 1], INT32_MIN, INT32_MAX, y, NumberBase::Decimal)) {
-            problem = "'" + std::string(verb) + "' needs X and Y as whole numbers, not " +
+            problem = fault_of(verb, "needs X and Y as whole numbers, not ") +
                       quoted(joined(w[at], w[at + 1]));
             return;
         }
@@ -79,7 +100,7 @@ ScriptStep parse_line(const Words &w, std::string &problem) {
             step.has_position = false;
         } else {
             problem = verb == "move" ? "'move' needs X and Y"
-                                     : "'" + std::string(verb) + "' takes X and Y or nothing";
+                                     : fault_of(verb, "takes X and Y or nothing");
         }
     } else if (verb == "idle") {
         step.kind = ScriptStep::Idle;
@@ -88,7 +109,7 @@ ScriptStep parse_line(const Words &w, std::string &problem) {
     } else if (verb == "snap" || verb == "dump") {
         step.kind = verb == "snap" ? ScriptStep::Snap : ScriptStep::Dump;
         if (w.count != 2)
-            problem = "'" + std::string(verb) + "' needs one file name";
+            problem = fault_of(verb, "needs one file name");
         else
             step.file = w[1];
     } else if (verb == "save") {
@@ -122,7 +143,8 @@ ScriptStep parse_line(const Words &w, std::string &problem) {
 bool parse_script(std::string_view text, const std::string &name, std::vector<ScriptStep> &steps,
                   std::string &error) {
     // At most a step a line: one allocation, not a copy of every step at each growth.
-    steps.reserve(steps.size() + static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
+    steps.reserve(steps.size() + static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) +
+                  1);
     Words words;
     int number = 0;
     for (size_t at = 0; at < text.size();) {
