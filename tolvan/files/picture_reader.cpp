@@ -34,6 +34,12 @@ std::string printable(const char *reason) {
     return shown;
 }
 
+// Gray pixels at the picture's own size.
+struct GrayPicture {
+    int width = 0, height = 0;
+    std::vector<uint8_t> pixels;
+};
+
 struct Format {
     StbFormat decoder;
     const char *name;
@@ -175,12 +181,7 @@ bool decode_pgm_picture(const std::string &data, const std::string &name, int wi
     return true;
 }
 
-} // namespace
-
-size_t picture_file_bound(int width, int height) {
-    return kMaxPgmHeader + 16 * static_cast<size_t>(width) * static_cast<size_t>(height);
-}
-
+// The picture made width × height as `fit` says (its size checked again: the one rule).
 bool fit_picture(const GrayPicture &picture, const std::string &name, int width, int height,
                  ImageFit fit, std::vector<uint8_t> &pixels, std::string &error) {
     if (!size_fits(picture.width, picture.height, name, width, height, fit, error)) return false;
@@ -196,6 +197,12 @@ bool fit_picture(const GrayPicture &picture, const std::string &name, int width,
                     &picture.pixels[static_cast<size_t>(top + y) * picture.width + left],
                     static_cast<size_t>(width));
     return true;
+}
+
+} // namespace
+
+size_t picture_file_bound(int width, int height) {
+    return kMaxPgmHeader + 16 * static_cast<size_t>(width) * static_cast<size_t>(height);
 }
 
 bool decode_picture(const std::string &data, const std::string &name, int width, int height,

@@ -32,12 +32,6 @@ inline uint8_t gray_of(unsigned r, unsigned g, unsigned b, unsigned alpha) {
     return static_cast<uint8_t>(((299 * r + 587 * g + 114 * b) * alpha + 127500) / 255000);
 }
 
-// Gray pixels at the picture's own size.
-struct GrayPicture {
-    int width = 0, height = 0;
-    std::vector<uint8_t> pixels;
-};
-
 // The picture in `data` made width × height gray pixels as `fit` says: Exact takes only that
 // size, Crop the centre of a picture at least that large, Scale any size (areas averaged
 // down, pixels repeated up). On a fault false with "NAME: what is wrong": an unknown format,
@@ -50,10 +44,6 @@ bool decode_picture(const std::string &data, const std::string &name, int width,
 // `status` (when given) is kExitNoInput for a file that cannot be read, else kExitBadData.
 bool read_picture(const std::string &path, int width, int height, ImageFit fit,
                   std::vector<uint8_t> &pixels, std::string &error, int *status = nullptr);
-
-// A picture of any size made width × height (the fit's own step, exposed for its tests).
-bool fit_picture(const GrayPicture &picture, const std::string &name, int width, int height,
-                 ImageFit fit, std::vector<uint8_t> &pixels, std::string &error);
 
 // Loads the pictures of the host's options into their memories (a binary memory takes 1
 // where the gray level is 128 or more, else 0); false with the first fault in `error` and its

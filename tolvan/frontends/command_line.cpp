@@ -220,7 +220,7 @@ const std::vector<Option> &options() {
              return memory_file(v, "--binary-image", c.host.images.binary_images);
          }},
         {"--image-fit", "exact|crop|scale",
-         "a picture of another size: refused, its centre, or scaled (default exact)",
+         "a picture of another size: refused (default), cropped or scaled",
          [](Command &c, const std::string &v) { return image_fit(v, c.host.images.fit); }},
         {"--help", nullptr, "this text", flag_into(&Command::help), "This program", "-h"},
         {"--version", nullptr, "the program's version and the host's",
