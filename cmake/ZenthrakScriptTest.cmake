@@ -1,6 +1,7 @@
 # zenthrak_add_script_test(NAME name APP target SCRIPT file
 #                          [DUMP expected.pgm] [TRACE expected.jsonl] [STATUS code]
-#                          [ALLOW_LEAKS] [ARGS host options...])
+#                          [ALLOW_LEAKS] [GRAY_IMAGE n picture]... [BINARY_IMAGE n picture]...
+#                          [SAVED n expected.pgm]... [ARGS host options...])
 #
 # Registers a CTest test that runs the application `target` headless on the script
 # (--script file), with --dump and --trace when DUMP or TRACE is given and the host options
@@ -9,11 +10,14 @@
 #   host status (64 and above: the script ran out, the watchdog, ...) fails the test unless
 #   STATUS names it;
 # - no host memory block is still held when the application ends, unless ALLOW_LEAKS;
-# - the frame and the trace are the expected files byte for byte.
+# - the frame, the trace and each saved memory are the expected files byte for byte.
+# GRAY_IMAGE and BINARY_IMAGE load a picture (PGM, PNG, BMP, JPEG) into image memory n
+# (--gray-image, --binary-image); SAVED saves gray memory n as the run ends (--save-gray) and
+# compares it with a binary PGM like a frame.
 # A failure is reported in a few lines: the test, the status and what it means (with the call
 # the application waited in when the script ran out), the first difference of each file (a
-# frame's pixel x, y and both values, a trace's line number and both lines), and what the run
-# printed.
+# frame's or saved memory's pixel x, y and both values, a trace's line number and both lines),
+# and what the run printed.
 # Relative paths are taken from the current source folder; the run happens in
 # <current binary folder>/script_tests/<name>, where its frame.pgm, trace.jsonl (always
 # written) and output.txt stay to be looked at (a script's snap and dump files land there too).
@@ -24,7 +28,8 @@
 # shows the files it wrote) and look at them before committing them. A run that did not
 # end as the test expects writes nothing.
 function(zenthrak_add_script_test)
-  cmake_parse_arguments(PARSE_ARGV 0 arg "ALLOW_LEAKS" "NAME;APP;SCRIPT;DUMP;TRACE;STATUS" "ARGS")
+  cmake_parse_arguments(PARSE_ARGV 0 arg "ALLOW_LEAKS" "NAME;APP;SCRIPT;DUMP;TRACE;STATUS"
+    "GRAY_IMAGE;BINARY_IMAGE;SAVED;ARGS")
   foreach(required NAME APP SCRIPT)
     if(NOT arg_${required})
       message(FATAL_ERROR "zenthrak_add_script_test: ${required} is required")
@@ -38,6 +43,30 @@ function(zenthrak_add_script_test)
     message(FATAL_ERROR "zenthrak_add_script_test(${arg_NAME}): STATUS ${arg_STATUS} is no "
       "exit status")
   endif()
+  # Pairs of a memory number and a file, the file's path made absolute.
+  foreach(kind GRAY_IMAGE BINARY_IMAGE SAVED)
+    set(pairs "")
+    while(arg_${kind})
+      list(POP_FRONT arg_${kind} memory file)
+      if(NOT memory MATCHES "^([0-9]|1[0-5])$" OR "${file}" STREQUAL "")
+        message(FATAL_ERROR "zenthrak_add_script_test(${arg_NAME}): ${kind} takes a memory "
+          "number from 0 to 15 and a file, not '${memory} ${file}'")
+      endif()
+      get_filename_component(file "${file}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
+      list(APPEND pairs ${memory} "${file}")
+    endwhile()
+    set(${kind} ${pairs})
+  endforeach()
+  set(image_args "")
+  foreach(kind GRAY_IMAGE BINARY_IMAGE)
+    string(TOLOWER "--${kind}" option)
+    string(REPLACE "_" "-" option "${option}")
+    while(${kind})
+      list(POP_FRONT ${kind} memory file)
+      list(APPEND image_args ${option} "${memory}:${file}")
+    endwhile()
+  endforeach()
+  set(arg_ARGS ${image_args} ${arg_ARGS})
 
   set(command ${CMAKE_COMMAND} "-DNAME=${arg_NAME}" "-DAPP=$<TARGET_FILE:${arg_APP}>"
     "-DOUT=${CMAKE_CURRENT_BINARY_DIR}/script_tests/${arg_NAME}")
@@ -54,6 +83,13 @@ function(zenthrak_add_script_test)
   if(arg_ALLOW_LEAKS)
     list(APPEND command "-DALLOW_LEAKS=1")
   endif()
+  set(count 0)
+  while(SAVED)
+    list(POP_FRONT SAVED memory file)
+    list(APPEND command "-DSAVED_MEMORY_${count}=${memory}" "-DSAVED_${count}=${file}")
+    math(EXPR count "${count} + 1")
+  endwhile()
+  list(APPEND command "-DSAVED_COUNT=${count}")
   # One variable an argument, so that the runner passes them on one by one as they were given.
   list(LENGTH arg_ARGS count)
   list(APPEND command "-DARG_COUNT=${count}")

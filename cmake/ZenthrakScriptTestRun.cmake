@@ -1,6 +1,7 @@
 # Runs one test of zenthrak_add_script_test (ZenthrakScriptTest.cmake):
 #   cmake -DNAME=test -DAPP=program -DSCRIPT=file -DOUT=folder [-DDUMP=expected.pgm]
-#         [-DTRACE=expected.jsonl] [-DSTATUS=code] [-DALLOW_LEAKS=1]
+#         [-DTRACE=expected.jsonl] [-DSTATUS=code] [-DALLOW_LEAKS=1] [-DSAVED_COUNT=n
+#         -DSAVED_MEMORY_0=m -DSAVED_0=expected.pgm ...]
 #         -DARG_COUNT=n -DARG_0=... -P this file
 # It prints nothing when the run is as expected. Otherwise its output is the report alone, a
 # few lines that start with "FAILED <test>" (the test's FAIL_REGULAR_EXPRESSION): the status
@@ -49,8 +50,13 @@ function(first_difference a b unit offset)
   set(${offset} ${low} PARENT_SCOPE)
 endfunction()
 
-# Appends to `problems` (in the caller) where the frame `actual` first differs from `expected`.
+# Appends to `problems` (in the caller) where the frame `actual` first differs from `expected`;
+# a third argument names what is compared in place of "the frame".
 function(compare_frames expected actual)
+  set(what "the frame")
+  if(ARGC GREATER 2)
+    set(what "${ARGV2}")
+  endif()
   read_pgm_header("${expected}" expected_header expected_width expected_height)
   read_pgm_header("${actual}" actual_header actual_width actual_height)
   if(expected_header EQUAL 0 OR actual_header EQUAL 0)
@@ -58,7 +64,7 @@ function(compare_frames expected actual)
     return()
   endif()
   if(NOT expected_width EQUAL actual_width OR NOT expected_height EQUAL actual_height)
-    set(problems "${problems}\n  the frame is ${actual_width} x ${actual_height}, \
+    set(problems "${problems}\n  ${what} is ${actual_width} x ${actual_height}, \
 ${expected} is ${expected_width} x ${expected_height}" PARENT_SCOPE)
     return()
   endif()
@@ -70,7 +76,7 @@ ${expected} is ${expected_width} x ${expected_height}" PARENT_SCOPE)
   string(LENGTH "${expected_pixels}" expected_length)
   string(LENGTH "${actual_pixels}" actual_length)
   if(NOT expected_length EQUAL actual_length)
-    set(problems "${problems}\n  the frame and ${expected} hold different numbers of pixels"
+    set(problems "${problems}\n  ${what} and ${expected} hold different numbers of pixels"
       PARENT_SCOPE)
     return()
   endif()
@@ -82,7 +88,7 @@ ${expected} is ${expected_width} x ${expected_height}" PARENT_SCOPE)
   string(SUBSTRING "${actual_pixels}" ${digit} 2 actual_byte)
   math(EXPR expected_value "0x${expected_byte}")
   math(EXPR actual_value "0x${actual_byte}")
-  set(problems "${problems}\n  the frame differs first at pixel x ${x}, y ${y}: \
+  set(problems "${problems}\n  ${what} differs first at pixel x ${x}, y ${y}: \
 expected ${expected_value}, got ${actual_value} (${expected})" PARENT_SCOPE)
 endfunction()
 
@@ -147,6 +153,9 @@ endfunction()
 macro(compare_file kind expected actual)
   if("${kind}" STREQUAL "DUMP")
     compare_frames("${expected}" "${actual}")
+  elseif("${kind}" MATCHES "^SAVED_([0-9]+)$")
+    compare_frames("${expected}" "${actual}"
+      "the saved gray memory ${SAVED_MEMORY_${CMAKE_MATCH_1}}")
   else()
     compare_traces("${expected}" "${actual}")
   endif()
@@ -162,6 +171,14 @@ endif()
 list(APPEND command --trace "${OUT}/trace.jsonl")
 if(TRACE)
   list(APPEND compared TRACE "${TRACE}" trace.jsonl)
+endif()
+if(SAVED_COUNT GREATER 0)
+  math(EXPR last "${SAVED_COUNT} - 1")
+  foreach(index RANGE ${last})
+    set(name saved-gray-${SAVED_MEMORY_${index}}.pgm)
+    list(APPEND command --save-gray "${SAVED_MEMORY_${index}}:${OUT}/${name}")
+    list(APPEND compared SAVED_${index} "${SAVED_${index}}" ${name})
+  endforeach()
 endif()
 if(ARG_COUNT GREATER 0)
   math(EXPR last "${ARG_COUNT} - 1")

@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # The fuzz targets (preset fuzz: clang, libFuzzer, AddressSanitizer and UBSan, every finding
 # fatal), each for a bounded time from its seed corpus in fuzz/corpus/<target>/; what a run
-# finds is kept in build/fuzz/corpus/<target>/. FUZZ_SECONDS sets the time per target (50 by
-# default: the three together stay under three minutes).
+# finds is kept in build/fuzz/corpus/<target>/. FUZZ_SECONDS sets the time per target (34 by
+# default: five targets at most, so that they stay under three minutes together).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${FUZZ_SECONDS:-34}
 jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}
-targets=(printbuf:512 script:4096 pgm:1024 outputs:1024) # name:longest input
+targets=(printbuf:512 script:4096 picture:2048 outputs:1024) # name:longest input
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j "$jobs" --target "${targets[@]/%:*/_fuzz}"
 for entry in "${targets[@]}"; do

@@ -250,7 +250,8 @@ TEST(E2eFiles, NothingLostNothingReplaced) {
          "printf old > t.jsonl",
          {"--gray-image", "0:/dev/zero", "--trace", "t.jsonl"},
          65,
-         "zenthrak: /dev/zero: not a binary PGM image (it must start with P5)\n",
+         "zenthrak: /dev/zero: is larger than 3936256 bytes, more than a picture of 512 x 480 "
+         "can be\n",
          {{"t.jsonl", "file 0644 'old'"}}},
         {"one_file_twice",
          "",

@@ -8,21 +8,23 @@ runner=$1 work=$2
 rm -rf "$work" && mkdir -p "$work/expected"
 
 # The stand-in: --dump gets printf "$FRAME", --trace gets printf "$TRACE" (or, with
-# ECHO_ARGS, the arguments it did not know, one a line); it prints $SAY on standard error and
-# ends with status $EXIT.
+# ECHO_ARGS, the arguments it did not know, one a line), --save-gray N:FILE gets printf
+# "$SAVED"; it prints $SAY on standard error and ends with status $EXIT.
 cat > "$work/app" <<'EOF'
 #!/usr/bin/env bash
-dump= trace= rest=()
+dump= trace= saved= rest=()
 while [ $# -gt 0 ]; do
   case $1 in
     --script) shift ;;
     --dump) dump=$2; shift ;;
     --trace) trace=$2; shift ;;
+    --save-gray) saved=${2#*:}; shift ;;
     *) rest+=("$1") ;;
   esac
   shift
 done
 [ -z "${FRAME-}" ] || printf "$FRAME" > "$dump"
+[ -z "${SAVED-}" ] || [ -z "$saved" ] || printf "$SAVED" > "$saved"
 if [ -n "${ECHO_ARGS-}" ]; then printf '%s\n' "${rest[@]}" > "$trace"
 elif [ -n "${TRACE-}" ]; then printf "$TRACE" > "$trace"; fi
 [ -z "${SAY-}" ] || printf '%s\n' "$SAY" >&2
@@ -115,6 +117,14 @@ EXIT=3 ZENTHRAK_WRITE_EXPECTED=1 expect "writing from a wrong status" fail "$ref
 EXIT=80 ZENTHRAK_WRITE_EXPECTED=1 expect "writing from a stall" fail "$refused" "${fresh[@]}"
 SAY=$leak ZENTHRAK_WRITE_EXPECTED=1 expect "writing from a leak" fail "$refused" "${fresh[@]}"
 [ ! -e "$work/fresh" ] || { echo "a failed run wrote $work/fresh"; failures=$((failures + 1)); }
+
+# A saved gray memory compared with its expected picture like a frame.
+printf 'P5\n4 3\n255\n\0\1\2\3\4\5\6\7\10\11\12\13' > "$work/expected/memory.pgm"
+saved=(-DSAVED_COUNT=1 -DSAVED_MEMORY_0=2 "-DSAVED_0=$work/expected/memory.pgm")
+SAVED=$frame expect "a saved memory as expected" pass '' "${saved[@]}"
+SAVED='P5\n4 3\n255\n\0\1\2\3\4\5\6\7\10\11\12\377' expect "a saved memory differs" fail \
+  'the saved gray memory 2 differs first at pixel x 3, y 2: expected 11, got 255' "${saved[@]}"
+SAVED= expect "no memory saved" fail 'the run wrote no saved-gray-2.pgm' "${saved[@]}"
 
 ECHO_ARGS=1 ZENTHRAK_WRITE_EXPECTED=1 expect "options after the outputs" pass '' \
   -DARG_COUNT=3 -DARG_0=--lang -DARG_1=ja "-DARG_2=two words"

@@ -12,7 +12,7 @@
 #include "host/host.h"
 #include "tolvan/frontends/command_line.h"
 #include "tolvan/frontends/exit_status.h"
-#include "tolvan/files/pgm_reader.h"
+#include "tolvan/frontends/image_files.h"
 #include "tolvan/seam/test_host.h"
 
 namespace {
@@ -113,11 +113,11 @@ TEST(HostPgm, LoadsAnImageScaledToItsMaxval) {
     options.images.height = 2;
     std::string path = write_file("good.pgm", std::string("P5\n# a comment\n3 2\n15\n") +
                                                   std::string("\x00\x0F\x05\x0A\x01\x0F", 6));
-    const std::vector<tolvan::GrayImageFile> files = {{4, path}};
+    const tolvan::ImageFiles files = {{{4, path}}, {}};
     tolvan::make_present(options.images, files);
     tolvan::TestHost host(options);
     std::string error;
-    ASSERT_TRUE(tolvan::load_gray_images(host.host(), files, error)) << error;
+    ASSERT_TRUE(tolvan::load_image_files(host.host(), files, error)) << error;
     auto *gray = static_cast<uint8_t *>(Lib_graymemaddr(4)); // made present by the file
     ASSERT_NE(gray, nullptr);
     EXPECT_EQ(std::vector<int>(gray, gray + 6), (std::vector<int>{0, 255, 85, 170, 17, 255}));
@@ -145,22 +145,22 @@ TEST(HostPgm, RejectsABadFileWithAClearMessage) {
         options.images.width = 3;
         options.images.height = 2;
         std::string path = write_file(c.name, c.content);
-        const std::vector<tolvan::GrayImageFile> files = {{0, path}};
+        const tolvan::ImageFiles files = {{{0, path}}, {}};
         tolvan::make_present(options.images, files);
         tolvan::TestHost host(options);
         std::string error;
-        EXPECT_FALSE(tolvan::load_gray_images(host.host(), files, error)) << c.name;
+        EXPECT_FALSE(tolvan::load_image_files(host.host(), files, error)) << c.name;
         EXPECT_EQ(error.rfind(path + ": ", 0), 0u) << error;
         EXPECT_NE(error.find(c.message), std::string::npos) << error;
         EXPECT_EQ(static_cast<uint8_t *>(Lib_graymemaddr(0))[0], 0) << c.name; // left alone
         std::remove(path.c_str());
     }
     tolvan::Options options;
-    const std::vector<tolvan::GrayImageFile> files = {{0, testing::TempDir() + "no-such-file.pgm"}};
+    const tolvan::ImageFiles files = {{{0, testing::TempDir() + "no-such-file.pgm"}}, {}};
     tolvan::TestHost host(options);
     std::string error;
     int status = 0;
-    EXPECT_FALSE(tolvan::load_gray_images(host.host(), files, error, &status));
+    EXPECT_FALSE(tolvan::load_image_files(host.host(), files, error, &status));
     EXPECT_EQ(status, tolvan::kExitNoInput);
     EXPECT_NE(error.find("cannot read the image"), std::string::npos);
 }
@@ -182,9 +182,9 @@ TEST(HostImageOptions, ParseOrExplainWhatIsWrong) {
         {{"--image-size", "0x10"}, "--image-size must be WxH"},
         {{"--image-size", "100"}, "--image-size must be WxH"},
         {{"--gray-image", "3:a.pgm"}, ""},
-        {{"--gray-image", "a.pgm"}, "--gray-image must be N:FILE.pgm"},
-        {{"--gray-image", "16:a.pgm"}, "--gray-image must be N:FILE.pgm"},
-        {{"--gray-image", "2:"}, "--gray-image must be N:FILE.pgm"},
+        {{"--gray-image", "a.pgm"}, "--gray-image must be N:FILE with N"},
+        {{"--gray-image", "16:a.pgm"}, "--gray-image must be N:FILE with N"},
+        {{"--gray-image", "2:"}, "--gray-image must be N:FILE with N"},
     };
     for (auto &c : cases) {
         tolvan::Command command;
@@ -202,9 +202,9 @@ TEST(HostImageOptions, ParseOrExplainWhatIsWrong) {
     EXPECT_TRUE(command.host.images.binary.empty());
     EXPECT_EQ(command.host.images.width, 20);
     EXPECT_EQ(command.host.images.height, 10);
-    ASSERT_EQ(command.gray_images.size(), 1u);
-    EXPECT_EQ(command.gray_images[0].memory, 5);
-    EXPECT_EQ(command.gray_images[0].path, "x:y.pgm");
+    ASSERT_EQ(command.pictures.gray.size(), 1u);
+    EXPECT_EQ(command.pictures.gray[0].memory, 5);
+    EXPECT_EQ(command.pictures.gray[0].path, "x:y.pgm");
 }
 
 } // namespace

@@ -2,12 +2,14 @@
 // dumps and language changes take effect between the reports.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "host/service_call.h"
 #include "tolvan/frontends/exit_status.h"
+#include "tolvan/files/picture_reader.h"
 #include "tolvan/frontends/script_player.h"
 #include "tolvan/seam/test_host.h"
 
@@ -42,6 +44,10 @@ TEST(TolvanScript, EveryLineForm) {
         {"lang en", K::Language, 0, 0, 0, true, 0, "", 0},
         {"\t move  1   2   # a comment after the report", K::Report, 1, 2, 0, true, 0, "", 0},
         {"move 3 4\r", K::Report, 3, 4, 0, true, 0, "", 0},
+        // Words are split at any blank the C locale knows; '#' ends the words even inside one.
+        {"move\v7\f8", K::Report, 7, 8, 0, true, 0, "", 0},
+        {"exec 5 6#no blank before the comment", K::Report, 5, 6, KEY_EXECUTE, true, 0, "", 0},
+        {"snap a#b.png", K::Snap, 0, 0, 0, true, 0, "a", 0},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.line);
@@ -77,7 +83,7 @@ TEST(TolvanScript, LinesEndAtLfCrLfOrCr) {
     std::vector<ScriptStep> steps;
     std::string error;
     EXPECT_FALSE(tolvan::parse_script("move 1 1\rexec\r\n\ridle 2\njump\r", "s", steps, error));
-    EXPECT_EQ(error, "s:5: unknown command 'jump' (move, exec, cancel, idle, snap, dump, lang)");
+    EXPECT_EQ(error, "s:5: unknown command 'jump' (move, exec, cancel, idle, snap, dump, save, lang)");
     ASSERT_EQ(steps.size(), 3u);
     EXPECT_EQ(steps[2].line, 4);
     EXPECT_EQ(steps[2].count, 2);
@@ -85,7 +91,7 @@ TEST(TolvanScript, LinesEndAtLfCrLfOrCr) {
 
 TEST(TolvanScript, EveryFaultNamesTheFileAndLine) {
     const std::pair<const char *, const char *> cases[] = {
-        {"jump 1 2", "s:3: unknown command 'jump' (move, exec, cancel, idle, snap, dump, lang)"},
+        {"jump 1 2", "s:3: unknown command 'jump' (move, exec, cancel, idle, snap, dump, save, lang)"},
         {"move", "s:3: 'move' needs X and Y"},
         {"move 1", "s:3: 'move' needs X and Y"},
         {"move 1 2 3", "s:3: 'move' needs X and Y"},
@@ -106,9 +112,18 @@ TEST(TolvanScript, EveryFaultNamesTheFileAndLine) {
         {"dump a\x01.pgm", "s:3: the file name 'a\\x01.pgm' holds a control byte"},
         {"snap \x1b]0;x\x07/x.png",
          "s:3: the file name '\\x1B]0;x\\x07/x.png' holds a control byte"},
+        {"save gray 0", "s:3: 'save' needs gray or binary, a memory number from 0 to 15 and a "
+                        "file name"},
+        {"save colour 0 a.png", "s:3: 'save' needs gray or binary, a memory number from 0 to 15 "
+                                "and a file name"},
+        {"save binary 16 a.png", "s:3: 'save' needs gray or binary, a memory number from 0 to "
+                                 "15 and a file name"},
+        {"save gray 0 a.png b", "s:3: 'save' needs gray or binary, a memory number from 0 to 15 "
+                                "and a file name"},
+        {"save gray 0 a.jpg", "s:3: 'save' writes FILE.png or FILE.pgm, not 'a.jpg'"},
         // A bad word is shown at most 60 bytes long, control bytes escaped.
         {"j\x01\x1b[2J", "s:3: unknown command 'j\\x01\\x1B[2J' (move, exec, cancel, idle, snap, "
-                         "dump, lang)"},
+                         "dump, save, lang)"},
         {"move 1 yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy",
          "s:3: 'move' needs X and Y as whole numbers, not "
          "'1 yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy'..."},
@@ -164,7 +179,8 @@ TEST(TolvanScript, FilesThatCannotBeReadOrWritten) {
 struct Player {
     tolvan::TestHost host;
     tolvan::ScriptSource source;
-    explicit Player(const std::string &text) : source(parse(text)) {
+    explicit Player(const std::string &text, const tolvan::Options &options = {})
+        : host(options), source(parse(text)) {
         host.host().set_source(&source);
     }
     static std::vector<ScriptStep> parse(const std::string &text) {
@@ -215,6 +231,40 @@ TEST(TolvanScript, SnapsDumpsAndLanguageTakeEffectBeforeTheNextReport) {
     }
     EXPECT_TRUE(fs::exists(c)); // written when the script ran out
     EXPECT_EQ(fs::file_size(c), 15 + 512u * 480u);
+}
+
+// A save writes the memory as it stands between two reports; the binary one black and white.
+TEST(TolvanScript, SavesWriteTheMemoryAsItStandsBeforeTheNextReport) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::path(testing::TempDir()) / "tolvan_script_saves";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const std::string gray = (dir / "g.pgm").string(), binary = (dir / "b.png").string();
+    tolvan::Options options;
+    options.images.width = 3;
+    options.images.height = 1;
+    options.images.binary = {2};
+    Player p("move 1 1\nsave gray 0 " + gray + "\nsave binary 2 " + binary + "\nexec\n", options);
+    uint8_t *g = p.host.host().images().gray(0), *b = p.host.host().images().binary(2);
+    p.report();
+    std::copy_n("\x07\x80\xFF", 3, g);
+    std::copy_n("\x00\x01\x05", 3, b);
+    p.report(); // the saves come before it
+    g[0] = 9;
+    std::vector<uint8_t> pixels;
+    std::string error;
+    ASSERT_TRUE(tolvan::read_picture(gray, 3, 1, tolvan::ImageFit::Exact, pixels, error)) << error;
+    EXPECT_EQ(pixels, (std::vector<uint8_t>{7, 0x80, 0xFF}));
+    ASSERT_TRUE(tolvan::read_picture(binary, 3, 1, tolvan::ImageFit::Exact, pixels, error))
+        << error;
+    EXPECT_EQ(pixels, (std::vector<uint8_t>{0, 255, 255}));
+    EXPECT_EQ(tolvan::script_outputs(Player::parse("save gray 0 " + gray), "s")[0].asked_by,
+              "s:1");
+
+    // A memory that is not present is found before the run.
+    std::vector<ScriptStep> steps = Player::parse("move 1 1\nsave binary 0 x.pgm\n");
+    EXPECT_FALSE(tolvan::script_memories_present(steps, "s", p.host.host().images(), error));
+    EXPECT_EQ(error, "s:2: binary memory 0 is not present");
 }
 
 TEST(TolvanScript, TrailingDumpIsWrittenAtANormalFinish) {

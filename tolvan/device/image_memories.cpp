@@ -24,6 +24,9 @@ uint8_t *Images::pixels(std::array<Memory, kImageMemories> &kind, int32_t n) {
     return kind[n].data();
 }
 uint8_t *Images::gray(int32_t n) { return pixels(gray_, n); }
+bool Images::is_present(bool binary, int32_t n) const {
+    return n >= 0 && n < kImageMemories && !(binary ? binary_ : gray_)[n].empty();
+}
 uint8_t *Images::binary(int32_t n) { return pixels(binary_, n); }
 
 uint8_t *Images::hand_out_gray(int32_t n) {
@@ -115,6 +118,14 @@ bool Images::load_gray(int n, const std::vector<uint8_t> &pixels) {
     if (!memory || pixels.size() != bytes()) return false;
     std::copy(pixels.begin(), pixels.end(), memory);
     selection_changed_ |= n == shown_gray_; // shown at the next look
+    return true;
+}
+
+bool Images::load_binary(int n, const std::vector<uint8_t> &pixels) {
+    uint8_t *memory = binary(n);
+    if (!memory || pixels.size() != bytes()) return false;
+    std::copy(pixels.begin(), pixels.end(), memory);
+    selection_changed_ |= n == shown_binary_;
     return true;
 }
 

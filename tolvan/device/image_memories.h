@@ -43,7 +43,8 @@ public:
     // compose() compares it with what it last showed.
     uint8_t *hand_out_gray(int32_t n);
     uint8_t *hand_out_binary(int32_t n);
-    int present_gray() const; // how many gray memories are present
+    bool is_present(bool binary, int32_t n) const; // memory n of its kind (0..15 only)
+    int present_gray() const;                      // how many gray memories are present
     int present_binary() const;
     uint32_t gray_mask() const; // bit n set for each present gray memory n
 
@@ -62,6 +63,7 @@ public:
     // Puts an image of exactly bytes() pixels into gray memory n; false (nothing changes) for
     // an absent memory or an image of another size.
     bool load_gray(int n, const std::vector<uint8_t> &pixels);
+    bool load_binary(int n, const std::vector<uint8_t> &pixels);
 
     // ---- What the image engine keeps between calls -----------------------------------------
     std::map<int32_t, std::array<int32_t, 2>> kept; // two-form services: code -> stored words

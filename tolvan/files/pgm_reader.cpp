@@ -2,9 +2,6 @@
 
 #include <cctype>
 
-#include "tolvan/core/host_system.h"
-#include "tolvan/files/file_io.h"
-
 namespace tolvan {
 namespace {
 
@@ -37,57 +34,38 @@ bool header_number(const std::string &data, size_t &at, long &value) {
 
 } // namespace
 
-bool read_pgm(const std::string &path, int width, int height, std::vector<uint8_t> &pixels,
-              std::string &error, bool *unreadable) {
-    std::string data, why;
-    const size_t bytes = static_cast<size_t>(width) * height;
-    switch (read_file(path, kMaxPgmHeader + bytes, data, why)) {
-    case ReadFault::None: break;
-    case ReadFault::Unreadable:
-        error = shown(path) + ": cannot read the image: " + why;
-        if (unreadable) *unreadable = true;
-        return false;
-    case ReadFault::TooLarge:
-        if (unreadable) *unreadable = false;
-        // What its header says is wrong comes first (a P6 or 16-bit image of the right size).
-        if (decode_pgm(data, shown(path), width, height, pixels, error))
-            error = shown(path) + ": " + why + ", more than a PGM of " + std::to_string(width) +
-                    " x " + std::to_string(height) + " can be";
-        return false;
-    }
-    if (unreadable) *unreadable = false;
-    return decode_pgm(data, shown(path), width, height, pixels, error);
+bool looks_like_pnm(const std::string &data) {
+    return data.size() >= 2 && data[0] == 'P' && std::isdigit(static_cast<unsigned char>(data[1]));
 }
 
-bool decode_pgm(const std::string &data, const std::string &path, int width, int height,
-                std::vector<uint8_t> &pixels, std::string &error) {
-    const size_t bytes = static_cast<size_t>(width) * height;
-
+bool read_pgm_header(const std::string &data, const std::string &path, PgmHeader &header,
+                     std::string &error) {
     size_t at = 0;
     std::string magic;
-    long w, h, maxval;
     if (!next_field(data, at, magic) || magic != "P5") {
         error = path + ": not a binary PGM image (it must start with P5)";
         return false;
     }
-    if (!header_number(data, at, w) || !header_number(data, at, h) ||
-        !header_number(data, at, maxval) || at >= data.size() ||
+    if (!header_number(data, at, header.width) || !header_number(data, at, header.height) ||
+        !header_number(data, at, header.maxval) || at >= data.size() ||
         !std::isspace(static_cast<unsigned char>(data[at]))) {
         error = path + ": the PGM header (width, height, maxval) is malformed";
         return false;
     }
-    ++at; // the single whitespace before the pixels
-    if (maxval < 1 || maxval > 255) {
-        error = path + ": maxval " + std::to_string(maxval) +
+    header.pixels_at = at + 1; // the single whitespace before the pixels
+    if (header.maxval < 1 || header.maxval > 255) {
+        error = path + ": maxval " + std::to_string(header.maxval) +
                 " is not supported (one byte a pixel: 1 to 255)";
         return false;
     }
-    if (w != width || h != height) {
-        error = path + ": the image is " + std::to_string(w) + " x " + std::to_string(h) +
-                "; the image memories are " + std::to_string(width) + " x " +
-                std::to_string(height);
-        return false;
-    }
+    return true;
+}
+
+bool read_pgm_pixels(const std::string &data, const std::string &path, const PgmHeader &header,
+                     std::vector<uint8_t> &pixels, std::string &error) {
+    const size_t bytes = static_cast<size_t>(header.width) * static_cast<size_t>(header.height);
+    const size_t at = header.pixels_at;
+    const long maxval = header.maxval;
     if (data.size() - at < bytes) {
         error = path + ": the pixels end early (" + std::to_string(data.size() - at) + " of " +
                 std::to_string(bytes) + " bytes)";

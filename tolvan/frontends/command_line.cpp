@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "tolvan/files/frame_files.h"
 #include "tolvan/frontends/numbers.h"
 
 namespace tolvan {
@@ -61,14 +62,36 @@ std::string image_size(const std::string &value, ImageOptions &images) {
     return {};
 }
 
-// "N:FILE.pgm": a PGM file for gray memory N.
-std::string gray_image(const std::string &value, std::vector<GrayImageFile> &files) {
+// "N:FILE": a picture for image memory N (what is "--gray-image", "--save-binary", ...).
+std::string memory_file(const std::string &value, const char *what, std::vector<MemoryFile> &out) {
     auto colon = value.find(':');
     int64_t n;
     if (colon == std::string::npos || colon + 1 == value.size() ||
         !parse_whole_number(value.substr(0, colon), 0, 15, n, NumberBase::DecimalOrHex))
-        return "--gray-image must be N:FILE.pgm with N from 0 to 15, not " + quoted(value);
-    files.push_back({static_cast<int>(n), value.substr(colon + 1)});
+        return std::string(what) + " must be N:FILE with N from 0 to 15, not " + quoted(value);
+    out.push_back({static_cast<int>(n), value.substr(colon + 1)});
+    return {};
+}
+
+// "N:FILE.png" or "N:FILE.pgm": image memory N saved as the run ends, in the format the
+// name's ending gives.
+std::string memory_save(const std::string &value, const char *what, std::vector<MemoryFile> &out) {
+    if (std::string e = memory_file(value, what, out); !e.empty()) return e;
+    if (picture_format(out.back().path) != PictureFormat::None) return {};
+    return std::string(what) + " saves a memory as FILE.png or FILE.pgm, not " +
+           quoted(out.back().path);
+}
+
+// "exact", "crop" or "scale": how a picture of another size than the memories' is taken.
+std::string image_fit(const std::string &value, ImageFit &fit) {
+    if (value == "exact")
+        fit = ImageFit::Exact;
+    else if (value == "crop")
+        fit = ImageFit::Crop;
+    else if (value == "scale")
+        fit = ImageFit::Scale;
+    else
+        return "--image-fit must be exact, crop or scale, not " + quoted(value);
     return {};
 }
 
@@ -144,6 +167,14 @@ const std::vector<Option> &options() {
          output_into(&OutputFiles::dump, "--dump")},
         {"--trace", "FILE.jsonl", "every entry and service call, one JSON object a line",
          output_into(&OutputFiles::trace, "--trace")},
+        {"--save-gray", "N:FILE", "gray memory N when the run ends, as PNG or PGM (by its name)",
+         [](Command &c, const std::string &v) {
+             return memory_save(v, "--save-gray", c.outputs.gray_saves);
+         }},
+        {"--save-binary", "N:FILE", "binary memory N when the run ends (0 black, set white)",
+         [](Command &c, const std::string &v) {
+             return memory_save(v, "--save-binary", c.outputs.binary_saves);
+         }},
         {"--lang", "en|ja", "the host's language at start (default en)",
          [](Command &c, const std::string &v) {
              if (v != "en" && v != "ja") return "--lang must be en or ja, not " + quoted(v);
@@ -207,8 +238,17 @@ const std::vector<Option> &options() {
          }},
         {"--image-size", "WxH", "the size of every image memory, at most 512x480",
          [](Command &c, const std::string &v) { return image_size(v, c.host.images); }},
-        {"--gray-image", "N:FILE.pgm", "load a binary PGM into gray memory N",
-         [](Command &c, const std::string &v) { return gray_image(v, c.gray_images); }},
+        {"--gray-image", "N:FILE", "load a picture (PGM, PNG, BMP, JPEG) into gray memory N",
+         [](Command &c, const std::string &v) {
+             return memory_file(v, "--gray-image", c.pictures.gray);
+         }},
+        {"--binary-image", "N:FILE", "load a picture into binary memory N (1 where gray >= 128)",
+         [](Command &c, const std::string &v) {
+             return memory_file(v, "--binary-image", c.pictures.binary);
+         }},
+        {"--image-fit", "exact|crop|scale",
+         "a picture of another size: refused (default), cropped or scaled",
+         [](Command &c, const std::string &v) { return image_fit(v, c.pictures.fit); }},
         {"--help", nullptr, "this text", flag_into(&Command::help), "This program", "-h"},
         {"--version", nullptr, "the program's version and the host's",
          flag_into(&Command::version)},

@@ -6,24 +6,25 @@
 
 #include "tolvan/core/host_system.h"
 #include "tolvan/files/output_file.h"
-#include "tolvan/frontends/gray_images.h"
+#include "tolvan/frontends/image_files.h"
 
 namespace tolvan {
 
 // The files a run leaves behind (empty: not asked for).
 struct OutputFiles {
     std::string screenshot, dump, trace;
+    std::vector<MemoryFile> gray_saves, binary_saves; // image memories as the run ends
 };
 
 struct Command {
     std::string program = "zenthrak"; // the name the program was started as, for messages
     Options host;
-    OutputFiles outputs;                            // --screenshot, --dump, --trace
-    std::vector<GrayImageFile> gray_images;         // --gray-image N:FILE.pgm, loaded at start
-    std::string script;                             // --script FILE
-    bool window = false;                            // --window
-    int scale = 0;                                  // --scale N (window; 0: the largest that fits)
-    std::string record;                             // --record FILE (window)
+    OutputFiles outputs; // --screenshot, --dump, --trace, --save-gray, --save-binary
+    ImageFiles pictures; // --gray-image, --binary-image N:FILE, --image-fit: loaded at start
+    std::string script;  // --script FILE
+    bool window = false; // --window
+    int scale = 0;       // --scale N (window; 0: the largest that fits)
+    std::string record;  // --record FILE (window)
     uint64_t max_output_size = kDefaultOutputBound; // --max-output-size N (0: no bound)
     bool help = false, version = false;             // --help or -h, --version
 };

@@ -11,15 +11,16 @@
 #include <optional>
 
 #include "tolvan/core/host_system.h"
+#include "tolvan/files/file_io.h"
+#include "tolvan/files/output_file.h"
+#include "tolvan/files/pgm_reader.h"
+#include "tolvan/files/picture_reader.h"
 #include "tolvan/frontends/command_line.h"
 #include "tolvan/frontends/exit_status.h"
 #include "tolvan/frontends/output_plan.h"
 #include "tolvan/frontends/run_outputs.h"
 #include "tolvan/frontends/script_player.h"
 #include "tolvan/frontends/window_source.h"
-#include "tolvan/files/file_io.h"
-#include "tolvan/files/output_file.h"
-#include "tolvan/files/pgm_reader.h"
 #include "tolvan/services/services.h"
 #include "zenthrak/description.h"
 #include "zenthrak/version.h"
@@ -99,8 +100,8 @@ void end_with_lost_outputs() {
                              : status < 0 ? "the application's own code"
                                           : "the application's code " + std::to_string(status);
     std::cout.flush();
-    std::fprintf(stderr, "%s: exit status %d in place of %s: lost %s\n", g_program.c_str(),
-                 ending, code.c_str(), lost.c_str());
+    std::fprintf(stderr, "%s: exit status %d in place of %s: lost %s\n", g_program.c_str(), ending,
+                 code.c_str(), lost.c_str());
     std::fflush(nullptr);
     std::_Exit(ending);
 }
@@ -174,11 +175,15 @@ int start(int argc, char **argv) {
     std::vector<ScriptStep> steps;
     if (!command.script.empty() && !load_script(command.script, steps, error, &status))
         return refuse(status, error);
-    make_present(command.host.images, command.gray_images);
+    make_present(command.host.images, command.pictures);
     auto host = std::make_unique<Host>(command.host, host_services());
     host->set_problem_sink(print_problem);
     host->set_stop_handler({tell_stop, end_stopped_run});
-    if (!load_gray_images(*host, command.gray_images, error, &status)) return refuse(status, error);
+    if (!load_image_files(*host, command.pictures, error, &status)) return refuse(status, error);
+    if (!saved_memories_present(command.outputs, host->images(), error))
+        return refuse(kExitBadUsage, error);
+    if (!script_memories_present(steps, shown(command.script), host->images(), error))
+        return refuse(kExitBadData, error);
     // Devices and FIFOs are opened here and kept: only once every input is known good.
     std::vector<PlannedOutput> planned = command_outputs(command);
     for (PlannedOutput &o : script_outputs(steps, shown(command.script))) planned.push_back(o);

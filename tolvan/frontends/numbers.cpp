@@ -7,7 +7,7 @@
 
 namespace tolvan {
 
-bool parse_whole_number(const std::string &text, int64_t lo, int64_t hi, int64_t &value,
+bool parse_whole_number(std::string_view text, int64_t lo, int64_t hi, int64_t &value,
                         NumberBase base) {
     int radix = 10;
     const char *p = text.data(), *end = p + text.size();

@@ -14,7 +14,7 @@ enum class NumberBase {
 
 // The number `text` spells, whole and within lo..hi; false for anything else (nothing
 // before or after it, no empty text).
-bool parse_whole_number(const std::string &text, int64_t lo, int64_t hi, int64_t &value,
+bool parse_whole_number(std::string_view text, int64_t lo, int64_t hi, int64_t &value,
                         NumberBase base);
 
 // A word in single quotes for a message: at most kQuotedBytes of it (then "..."), control

@@ -53,14 +53,18 @@ std::vector<PlannedOutput> command_outputs(const Command &command) {
     add(command.outputs.dump, "--dump");
     add(command.outputs.trace, "--trace");
     add(command.record, "--record");
+    for (const MemoryFile &save : command.outputs.gray_saves) add(save.path, "--save-gray");
+    for (const MemoryFile &save : command.outputs.binary_saves) add(save.path, "--save-binary");
     return outputs;
 }
 
 std::vector<RunInput> command_inputs(const Command &command) {
     std::vector<RunInput> inputs;
     if (!command.script.empty()) inputs.push_back({command.script, "--script"});
-    for (const auto &image : command.gray_images)
+    for (const MemoryFile &image : command.pictures.gray)
         inputs.push_back({image.path, "--gray-image"});
+    for (const MemoryFile &image : command.pictures.binary)
+        inputs.push_back({image.path, "--binary-image"});
     return inputs;
 }
 

@@ -22,7 +22,8 @@ struct RunInput {
     std::string read_by; // "--script", "--gray-image"
 };
 
-// The outputs of the command line (--screenshot, --dump, --trace, --record).
+// The outputs of the command line (--screenshot, --dump, --trace, --record, --save-gray,
+// --save-binary).
 std::vector<PlannedOutput> command_outputs(const Command &command);
 // The inputs of the command line (--script, --gray-image).
 std::vector<RunInput> command_inputs(const Command &command);

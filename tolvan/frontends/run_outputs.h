@@ -3,8 +3,8 @@
 #pragma once
 
 #include "tolvan/core/host_system.h"
-#include "tolvan/frontends/command_line.h"
 #include "tolvan/files/trace_writer.h"
+#include "tolvan/frontends/command_line.h"
 
 namespace tolvan {
 
@@ -22,5 +22,9 @@ private:
     OutputFiles files_;
     Trace trace_;
 };
+
+// Whether every memory --save-gray and --save-binary name is present; false with
+// "--save-gray: gray memory N is not present" (bad usage) in `error`.
+bool saved_memories_present(const OutputFiles &files, const Images &images, std::string &error);
 
 } // namespace tolvan

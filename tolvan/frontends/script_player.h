@@ -7,6 +7,8 @@
 //   idle N          N reports without a key at the last position
 //   snap FILE.png   write a screenshot before the next report is taken
 //   dump FILE.pgm   write the raw frame before the next report is taken
+//   save gray N FILE.png|FILE.pgm     write gray memory N as it stands, before the next report
+//   save binary N FILE.png|FILE.pgm   the same for binary memory N (0 black, set white)
 //   lang en|ja      the host's language from now on
 //
 // '#' starts a comment; a line ends at LF, CR LF or CR. The whole script is read and checked
@@ -14,6 +16,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tolvan/core/host_system.h"
@@ -26,23 +29,29 @@ namespace tolvan {
 constexpr size_t kMaxScriptBytes = 8 << 20;
 
 struct ScriptStep {
-    enum Kind { Report, Idle, Snap, Dump, Language } kind = Report;
+    enum Kind { Report, Idle, Snap, Dump, Save, Language } kind = Report;
     PointerReport report; // Report: the position is the last one when has_position is false
     bool has_position = true;
-    int64_t count = 0; // Idle
-    std::string file;  // Snap, Dump
-    int language = 0;  // Language
-    int line = 0;      // where it stands in the script
+    int64_t count = 0;   // Idle
+    std::string file;    // Snap, Dump, Save
+    bool binary = false; // Save: a binary memory, else a gray one
+    int memory = 0;      // Save
+    int language = 0;    // Language
+    int line = 0;        // where it stands in the script
 };
 
 // Parses a script; on a fault returns false with `error` as "FILE:LINE: what is wrong".
-bool parse_script(const std::string &text, const std::string &name, std::vector<ScriptStep> &steps,
+bool parse_script(std::string_view text, const std::string &name, std::vector<ScriptStep> &steps,
                   std::string &error);
 // Reads and parses the script at `path`; on a fault `status` (when given) is the exit status
 // to refuse the run with: kExitNoInput for a script that cannot be read, else kExitBadData.
 bool load_script(const std::string &path, std::vector<ScriptStep> &steps, std::string &error,
                  int *status = nullptr);
-// The snaps and dumps of a script, each asked for by "NAME:LINE".
+// Whether every memory the script's save lines name is present; false with "NAME:LINE: gray
+// memory N is not present" (bad input data) in `error`.
+bool script_memories_present(const std::vector<ScriptStep> &steps, const std::string &name,
+                             const Images &images, std::string &error);
+// The snaps, dumps and saves of a script, each asked for by "NAME:LINE".
 std::vector<PlannedOutput> script_outputs(const std::vector<ScriptStep> &steps,
                                           const std::string &name);
 
