@@ -21,6 +21,7 @@ struct Command {
     bool window = false;                // --window
     int scale = 2;                      // --scale N (window)
     std::string record;                 // --record FILE (window)
+    bool console_stdout = false;        // --console-stdout: the console (563) also on stdout
     bool help = false, version = false; // --help or -h, --version
 };
 

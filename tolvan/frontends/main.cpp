@@ -102,6 +102,11 @@ int start(int argc, char **argv) {
     auto host = std::make_unique<Host>(command.host, host_services());
     host->set_problem_sink(print_problem);
     host->set_stop_handler({tell_stop, end_stopped_run});
+    if (command.console_stdout)
+        host->set_console_echo({[](std::string_view utf8) {
+                                    std::fwrite(utf8.data(), 1, utf8.size(), stdout);
+                                },
+                                [] { std::fflush(stdout); }});
     if (!load_gray_images(*host, command.gray_images, error, &status)) return refuse(status, error);
 
     std::unique_ptr<PointerSource> source;
