@@ -68,14 +68,17 @@ TEST(Console, ScrollsTheTextPlaneAtTheLastRow) {
     EXPECT_EQ(host.pixel(3, 3) & 0x3F, 0x21);
 }
 
-TEST(Console, StandardOutputGetsUtf8WhenAsked) {
-    tolvan::Options options;
-    options.console_stdout = true;
-    tolvan::TestHost host(options);
-    testing::internal::CaptureStdout();
+TEST(Console, TheFrontEndsEchoGetsUtf8AndTheFlush) {
+    tolvan::TestHost host;
+    std::string echoed;
+    int flushes = 0;
+    host.host().set_console_echo({[&](std::string_view utf8) { echoed += utf8; },
+                                  [&] { ++flushes; }});
     send("a=\202\240\n");
+    EXPECT_EQ(flushes, 0);
     Lib_user561();
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "a=\xE3\x81\x82\n");
+    EXPECT_EQ(echoed, "a=\xE3\x81\x82\n");
+    EXPECT_EQ(flushes, 1);
     EXPECT_EQ(Lib_user567(5), 1); // always ready: no bracket around an output
 }
 

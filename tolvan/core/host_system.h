@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -35,7 +36,6 @@ struct Options {
     uint64_t fail_alloc = 0;            // fail the Nth memory request (0: none)
     bool fail_alloc_after = false;      // ... and every one after it
     uint64_t max_calls = 0;             // watchdog: stop after this many service calls (0: none)
-    bool console_stdout = false;        // console output (563) also on standard output
     ImageOptions images;                // image size, memories present
 };
 
@@ -91,6 +91,13 @@ struct StopHandler {
 
 // Where the host's reports of problems the module caused go (not fatal): the front end's.
 using ProblemSink = std::function<void(const std::string &problem)>;
+
+// Where a front end takes the console stream (563) besides the text plane: `write` gets it as
+// UTF-8, `flush` is called at the end of a bracketed output (561).
+struct ConsoleEcho {
+    std::function<void(std::string_view utf8)> write;
+    std::function<void()> flush;
+};
 
 // "1 service call", "2 service calls": a count and its noun, for messages.
 std::string counted(uint64_t n, const std::string &thing);
@@ -186,6 +193,9 @@ public:
     void set_stop_handler(StopHandler handler) { stop_handler_ = std::move(handler); }
     // Where report() sends problems; without a sink they are dropped.
     void set_problem_sink(ProblemSink sink) { problems_ = std::move(sink); }
+    // Where the console stream goes besides the screen (none: nowhere else).
+    void set_console_echo(ConsoleEcho echo) { console_echo_ = std::move(echo); }
+    const ConsoleEcho &console_echo() const { return console_echo_; }
 
     // ---- Test seam -------------------------------------------------------------------------
     // Replaces the host's own service for a code (user services; image services with
@@ -271,6 +281,7 @@ private:
     RunEnd run_end_;
     StopHandler stop_handler_;
     ProblemSink problems_;
+    ConsoleEcho console_echo_;
     uint64_t seq_ = 0;
     // A test's replacements by code (nodes: one stays where it is while another is added).
     std::unordered_map<int32_t, ServiceOverride> user_overrides_, image_overrides_;

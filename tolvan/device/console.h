@@ -18,8 +18,8 @@ struct Console {
 // One byte of the stream: printable characters are drawn at the cursor (a double-byte pair
 // once both bytes have come, never split across rows), '\n' goes to the start of the next
 // row, '\r' to the start of this one, other control bytes draw nothing. Past the last row the
-// text plane scrolls up one row. With Options::console_stdout the text is also written to
-// standard output, as UTF-8.
+// text plane scrolls up one row. A front end's echo (Host::set_console_echo) also gets the
+// text, as UTF-8.
 void console_put(Host &host, uint8_t byte);
 
 } // namespace tolvan

@@ -204,7 +204,7 @@ const std::vector<Option> &options() {
              return e;
          }},
         {"--console-stdout", nullptr, "console output (user service 563) also on standard output",
-         host_flag_into(&Options::console_stdout)},
+         flag_into(&Command::console_stdout)},
         {"--fail-alloc", "N|N+", "fail the Nth memory request (N+: and every one after it)",
          [](Command &c, const std::string &v) {
              bool after = !v.empty() && v.back() == '+';

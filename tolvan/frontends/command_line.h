@@ -26,7 +26,8 @@ struct Command {
     int scale = 0;       // --scale N (window; 0: the largest that fits)
     std::string record;  // --record FILE (window)
     uint64_t max_output_size = kDefaultOutputBound; // --max-output-size N (0: no bound)
-    bool help = false, version = false;             // --help or -h, --version
+    bool console_stdout = false;        // --console-stdout: the console (563) also on stdout
+    bool help = false, version = false; // --help or -h, --version
 };
 
 // Fills `command`; on bad usage returns false with a one-line message in `error`.

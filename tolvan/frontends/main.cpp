@@ -179,6 +179,10 @@ int start(int argc, char **argv) {
     auto host = std::make_unique<Host>(command.host, host_services());
     host->set_problem_sink(print_problem);
     host->set_stop_handler({tell_stop, end_stopped_run});
+    if (command.console_stdout)
+        host->set_console_echo(
+            {[](std::string_view utf8) { std::fwrite(utf8.data(), 1, utf8.size(), stdout); },
+             [] { std::fflush(stdout); }});
     if (!load_image_files(*host, command.pictures, error, &status)) return refuse(status, error);
     if (!saved_memories_present(command.outputs, host->images(), error))
         return refuse(kExitBadUsage, error);

@@ -1,7 +1,6 @@
 // Console output of the module's formatted-output engine: 563 (one character), 567 (may the
 // output code be used straight away), 560 / 561 (around an output when it may not), and 402,
 // text at a pixel position in 8- or 16-pixel cells.
-#include <cstdio>
 #include <string>
 
 #include "tolvan/core/host_system.h"
@@ -35,10 +34,9 @@ void new_line(Host &h) {
     scroll_text_plane(h.screen());
 }
 
-void to_stdout(const Host &h, std::string_view sjis) {
-    if (!h.options().console_stdout) return;
-    std::string text = sjis_to_utf8(sjis);
-    std::fwrite(text.data(), 1, text.size(), stdout);
+// The stream to the front end's echo too, when it takes one (--console-stdout).
+void to_echo(const Host &h, std::string_view sjis) {
+    if (h.console_echo().write) h.console_echo().write(sjis_to_utf8(sjis));
 }
 
 // A character of one or two cells at the cursor, on the next row when this one is full.
@@ -47,14 +45,14 @@ void draw_char(Host &h, std::string_view sjis) {
     if (h.console().column + cells > kConsoleColumns) new_line(h);
     h.screen().text(h.console().column * kCellWidth, h.console().row * kCellHeight, sjis);
     h.console().column += cells;
-    to_stdout(h, sjis);
+    to_echo(h, sjis);
 }
 
 void control(Host &h, uint8_t byte) {
     if (byte == '\n') new_line(h);
     if (byte == '\r') h.console().column = 0;
     const char c = char(byte);
-    to_stdout(h, std::string_view(&c, 1));
+    to_echo(h, std::string_view(&c, 1));
 }
 
 void put_char(Host &h, ServiceBlock &b) {
@@ -66,7 +64,7 @@ void put_char(Host &h, ServiceBlock &b) {
 void output_ready(Host &, ServiceBlock &b) { answer(b, 1); }
 void output_begin(Host &, ServiceBlock &b) { answer(b, 0); }
 void output_end(Host &h, ServiceBlock &b) {
-    if (h.options().console_stdout) std::fflush(stdout);
+    if (h.console_echo().flush) h.console_echo().flush();
     answer(b, 0);
 }
 
