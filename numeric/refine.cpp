@@ -153,16 +153,22 @@ const int kMostSteps = 8;
 // A correction below an eighth of an ulp of the curve's size changes nothing drawn.
 const double kNegligible = 0x1p-55;
 
-} // namespace
+// How far c is from solving the normal equations: the residual rows, each over the root of
+// its diagonal element of N, so that rows of Σx⁴ and of the count weigh alike (the residual
+// of the equilibrated system).
+double residual_size(const Moments &m, const double *c) {
+    double size = 0.0;
+    for (int k = 0; k < 3; ++k) {
+        double diagonal = m.s[4 - 2 * k].hi;
+        size += std::fabs(residual_row(m, k, c)) / (diagonal > 0.0 ? std::sqrt(diagonal) : 1.0);
+    }
+    return size;
+}
 
-namespace zk {
-
-void refine_fit(int32_t count, const FitPoint *points, const double *const *inverse,
-                double *coefficients) {
-    Moments m;
-    if (!whole_moments(count, points, m)) paired_moments(count, points, m);
+// The steps themselves: c ← c + N⁻¹·r while the corrections shrink.
+void refine(const Moments &m, const double *const *inverse, double *c) {
     const Weights w = weights_of(m);
-    double *c = coefficients, d[3];
+    double d[3];
     correction(m, inverse, c, d);
     for (int step = 0; step < kMostSteps; ++step) {
         if (size_of(d, w) <= kNegligible * size_of(c, w)) return;
@@ -172,6 +178,29 @@ void refine_fit(int32_t count, const FitPoint *points, const double *const *inve
         if (!(size_of(next_d, w) < size_of(d, w))) return;
         for (int i = 0; i < 3; ++i) c[i] = next[i], d[i] = next_d[i];
     }
+}
+
+} // namespace
+
+namespace zk {
+
+bool refine_small_whole(int32_t count, const FitPoint *points, const double *const *inverse,
+                        double *coefficients) {
+    Moments m;
+    if (!whole_moments(count, points, m)) return false;
+    refine(m, inverse, coefficients);
+    return true;
+}
+
+void refine_fit(int32_t count, const FitPoint *points, const double *const *inverse,
+                double *coefficients) {
+    Moments m;
+    paired_moments(count, points, m);
+    double first[3] = {coefficients[0], coefficients[1], coefficients[2]};
+    refine(m, inverse, coefficients);
+    // The refined coefficients only where they solve the equations better (NaN never does).
+    if (!(residual_size(m, coefficients) < residual_size(m, first)))
+        for (int i = 0; i < 3; ++i) coefficients[i] = first[i];
 }
 
 } // namespace zk
