@@ -5,6 +5,8 @@
 // coefficient is its numerator over the determinant, rounded once.
 #include "refine.h"
 
+#include <cmath>
+
 #include "wide.h"
 
 namespace {
@@ -28,8 +30,37 @@ void add_96(zk::WideSum &sum, int64_t sign, uint64_t square, uint64_t m) {
     zk::wide_sum_add(sum, sign, lo & kLow, (lo >> 32) + (hi & kLow), hi >> 32);
 }
 
-// false (nothing stored) unless every sample is a whole number within 32 bits.
-bool exact_moments(int32_t count, const FitPoint *points, ExactMoments &m) {
+// Whole-number samples up to this magnitude keep every product and every partial sum a whole
+// number of at most 2^53 (512 · 2048⁴), so plain doubles hold the sums exactly.
+const double kLargestSmall = 2048.0;
+// Adding and taking away 1.5 · 2^52 rounds a double below 2^51 to a whole number.
+const double kRounder = 0x1.8p52;
+
+// 1 for a whole number within kLargestSmall, else 0 (NaN too); no branch.
+int small_whole(double v) {
+    return int(std::fabs(v) <= kLargestSmall) & int((v + kRounder) - kRounder == v);
+}
+
+// The sums in doubles, exact for the screen's samples and their like: false (nothing stored)
+// unless every sample is a whole number within kLargestSmall.
+bool small_moments(int32_t count, const FitPoint *points, ExactMoments &m) {
+    double s[5] = {double(count), 0, 0, 0, 0}, t[3] = {0, 0, 0};
+    int small = 1;
+    for (int32_t i = 0; i < count; ++i) {
+        double x = points[i].x, y = points[i].y, xx = x * x;
+        small &= small_whole(x) & small_whole(y); // no branch in the loop
+        s[1] += x, s[2] += xx, s[3] += xx * x, s[4] += xx * xx;
+        t[0] += y, t[1] += x * y, t[2] += xx * y;
+    }
+    if (!small) return false;
+    for (int k = 0; k < 5; ++k) m.s[k] = zk::wide_from(int64_t(s[k]));
+    for (int k = 0; k < 3; ++k) m.t[k] = zk::wide_from(int64_t(t[k]));
+    return true;
+}
+
+// The sums of any whole-number samples within 32 bits, each power split into 32-bit pieces
+// added apart; false (nothing stored) for any other sample.
+bool wide_moments(int32_t count, const FitPoint *points, ExactMoments &m) {
     zk::WideSum s2{}, s3{}, s4{}, t1{}, t2{};
     int64_t s1 = 0, t0 = 0;
     for (int32_t i = 0; i < count; ++i) {
@@ -76,7 +107,7 @@ namespace zk {
 
 bool exact_fit(int32_t count, const FitPoint *points, double *coefficients) {
     ExactMoments m;
-    if (!exact_moments(count, points, m)) return false;
+    if (!small_moments(count, points, m) && !wide_moments(count, points, m)) return false;
     const Wide *s = m.s, *t = m.t;
     // N = [[s4 s3 s2] [s3 s2 s1] [s2 s1 s0]], v = (t2 t1 t0); the cofactors of N.
     Wide c00 = cross(s[2], s[0], s[1], s[1]), c01 = cross(s[1], s[2], s[3], s[0]);

@@ -62,13 +62,11 @@ bool on_three_columns(int32_t count, const FitPoint *points) {
     return false;
 }
 
-// N⁻¹·v made exact for whole-number samples: the refinement where its sums are exact in
-// doubles (the on-screen fit), exact integer arithmetic for any other within 32 bits, and
-// the refinement in pairs of doubles for the rest.
+// N⁻¹·v replaced by the exact fit for whole-number samples within 32 bits (every position
+// the pointer gives), refined in pairs of doubles for any other samples.
 void settle(int32_t count, const FitPoint *points, const FitWork &w) {
-    if (zk::refine_small_whole(count, points, w.inverse, w.coefficients)) return;
-    if (zk::exact_fit(count, points, w.coefficients)) return;
-    zk::refine_fit(count, points, w.inverse, w.coefficients);
+    if (!zk::exact_fit(count, points, w.coefficients))
+        zk::refine_fit(count, points, w.inverse, w.coefficients);
 }
 
 // The coefficients into w.coefficients: 0, FIT_SINGULAR or FIT_NO_MEMORY.
