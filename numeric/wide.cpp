@@ -24,14 +24,17 @@ Wide negated(const Wide &a) {
 
 Wide magnitude(const Wide &a) { return wide_is_negative(a) ? negated(a) : a; }
 
+// The number of words up to the highest that is not zero, of a value that is not negative.
+int significant_words(const Wide &a) {
+    int n = kWideWords;
+    while (n > 0 && !a.word[n - 1]) --n;
+    return n;
+}
+
 // The number of significant bits of a value that is not negative.
 int bit_length(const Wide &a) {
     for (int i = kWideWords - 1; i >= 0; --i)
-        if (a.word[i]) {
-            int bits = 32 * i;
-            for (uint32_t w = a.word[i]; w; w >>= 1) ++bits;
-            return bits;
-        }
+        if (a.word[i]) return 32 * i + 32 - __builtin_clz(a.word[i]);
     return 0;
 }
 
@@ -78,20 +81,21 @@ Wide wide_add(const Wide &a, const Wide &b) {
 
 Wide wide_sub(const Wide &a, const Wide &b) { return wide_add(a, negated(b)); }
 
+// The magnitudes multiplied over their significant words only, the sign put back after.
 Wide wide_mul(const Wide &a, const Wide &b) {
-    uint32_t r[kWideWords] = {};
-    for (int i = 0; i < kWideWords; ++i) {
-        if (!a.word[i]) continue;
+    Wide x = magnitude(a), y = magnitude(b);
+    int x_words = significant_words(x), y_words = significant_words(y);
+    Wide p{};
+    for (int i = 0; i < x_words; ++i) {
         uint64_t carry = 0;
-        for (int j = 0; i + j < kWideWords; ++j) {
-            carry += uint64_t(a.word[i]) * b.word[j] + r[i + j];
-            r[i + j] = uint32_t(carry);
+        for (int j = 0; j < y_words && i + j < kWideWords; ++j) {
+            carry += uint64_t(x.word[i]) * y.word[j] + p.word[i + j];
+            p.word[i + j] = uint32_t(carry);
             carry >>= 32;
         }
+        if (i + y_words < kWideWords) p.word[i + y_words] = uint32_t(carry);
     }
-    Wide p;
-    for (int i = 0; i < kWideWords; ++i) p.word[i] = r[i];
-    return p;
+    return wide_is_negative(a) != wide_is_negative(b) ? negated(p) : p;
 }
 
 bool wide_is_negative(const Wide &a) { return a.word[kWideWords - 1] >> 31; }
@@ -113,33 +117,51 @@ Wide wide_from_sum(const WideSum &s) {
     return r;
 }
 
-// The quotient's first 56 bits by restoring division of the two values aligned to the same
-// length (so that their ratio lies in (1/2, 2)), then rounded to 53 bits with the remainder
-// as the sticky bit.
-double wide_quotient(const Wide &numerator, const Wide &denominator) {
-    if (wide_is_zero(numerator)) return 0.0;
-    Wide n = magnitude(numerator), d = denominator;
-    int shift = bit_length(n) - bit_length(d); // value = (n' / d') · 2^shift
-    if (shift > 0) d = shifted_left(d, shift);
-    if (shift < 0) n = shifted_left(n, -shift);
-    const int kQuotientBits = 56;
-    uint64_t q = 0;
-    Wide r = n;
-    for (int i = 0; i < kQuotientBits; ++i) {
-        q <<= 1;
-        if (at_least(r, d)) r = wide_sub(r, d), q |= 1;
-        r = shifted_left(r, 1);
-    }
-    // q = ⌊n'/d' · 2^55⌋, 55 or 56 bits; keep 53 of them.
-    int drop = q >> 55 ? 3 : 2;
-    uint64_t kept = q >> drop, rest = q & ((uint64_t(1) << drop) - 1);
-    uint64_t half = uint64_t(1) << (drop - 1);
-    bool sticky = !wide_is_zero(r);
-    if (rest > half || (rest == half && (sticky || (kept & 1)))) ++kept;
-    double value = std::ldexp(double(kept), drop - (kQuotientBits - 1) + shift);
-    return wide_is_negative(numerator) ? -value : value;
+namespace {
+
+// The 64 bits from the highest set bit down (fewer for a shorter value), and how far they
+// were shifted down: a = top · 2^shift + the bits below.
+uint64_t top_bits(const Wide &a, int &shift) {
+    int bits = bit_length(a);
+    shift = bits > 64 ? bits - 64 : 0;
+    int word = shift / 32, rest = shift % 32;
+    uint64_t low = a.word[word] >> rest;
+    uint64_t middle = word + 1 < kWideWords ? uint64_t(a.word[word + 1]) << (32 - rest) : 0;
+    uint64_t high = word + 2 < kWideWords && rest ? uint64_t(a.word[word + 2]) << (64 - rest) : 0;
+    return low | middle | high;
 }
 
-static_assert(kWideBits == 256, "the exact fit's sums and determinants need 256 bits");
+} // namespace
+
+// An estimate from the two values' leading 64 bits, within two ulps of the quotient, then
+// corrected ulp by ulp: the candidate m·2^e is the quotient rounded to nearest exactly when
+// |2n − 2m·d·2^e| ≤ d·2^e, scaled by 2^−e where e < 0 so that every term is whole (at most
+// d · 2^55, which is why the words reach beyond 256 bits). A tie keeps the even m.
+double wide_quotient(const Wide &numerator, const Wide &denominator) {
+    if (wide_is_zero(numerator)) return 0.0;
+    const Wide n = magnitude(numerator), d = denominator;
+    int n_shift = 0, d_shift = 0;
+    uint64_t n_top = top_bits(n, n_shift), d_top = top_bits(d, d_shift);
+    double estimate = std::ldexp(double(n_top) / double(d_top), n_shift - d_shift);
+    for (;;) {
+        int exponent = 0;
+        double fraction = std::frexp(estimate, &exponent);
+        int64_t m = int64_t(std::ldexp(fraction, 53)); // 2^52 ≤ m < 2^53
+        int e = exponent - 53;
+        Wide twice_n = e < 0 ? shifted_left(n, 1 - e) : shifted_left(n, 1);
+        Wide unit = e > 0 ? shifted_left(d, e) : d;
+        Wide gap = wide_sub(twice_n, wide_mul(wide_from(2 * m), unit));
+        Wide distance = magnitude(gap);
+        bool within_half = !at_least(distance, unit);
+        bool tie = at_least(distance, unit) && at_least(unit, distance);
+        if (within_half || (tie && (m & 1) == 0)) {
+            double value = std::ldexp(double(m), e);
+            return wide_is_negative(numerator) ? -value : value;
+        }
+        estimate = std::ldexp(double(wide_is_negative(gap) ? m - 1 : m + 1), e);
+    }
+}
+
+static_assert(kWideBits >= 256 + 55, "the quotient's scaled terms need 256 + 55 bits");
 
 } // namespace zk

@@ -1,5 +1,6 @@
-// A signed integer of 256 bits for the exact fit: eight 32-bit words in two's complement,
-// the least significant first. The 32-bit build has no 128-bit integer, so every step works
+// A signed integer of 320 bits for the exact fit: ten 32-bit words in two's complement, the
+// least significant first (the sums and determinants need 256 bits, the rounding of their
+// quotient 55 more). The 32-bit build has no 128-bit integer, so every step works
 // on 32-bit words with 64-bit intermediates. Internal to the module (C++).
 #ifndef ZENTHRAK_WIDE_H
 #define ZENTHRAK_WIDE_H
@@ -8,7 +9,7 @@
 
 namespace zk {
 
-const int kWideWords = 8;
+const int kWideWords = 10;
 
 struct Wide {
     uint32_t word[kWideWords];
@@ -17,7 +18,7 @@ struct Wide {
 Wide wide_from(int64_t v);
 Wide wide_add(const Wide &a, const Wide &b);
 Wide wide_sub(const Wide &a, const Wide &b);
-// The product's low 256 bits: the product itself whenever it lies within ±2^255.
+// The product, which must lie within ±2^319.
 Wide wide_mul(const Wide &a, const Wide &b);
 bool wide_is_negative(const Wide &a);
 bool wide_is_zero(const Wide &a);
@@ -39,7 +40,7 @@ inline void wide_sum_add(WideSum &s, int64_t sign, uint64_t p0, uint64_t p1 = 0,
 Wide wide_from_sum(const WideSum &s);
 
 // numerator / denominator rounded to the nearest double, ties to even; denominator > 0 and
-// both below 2^254 in magnitude.
+// below 2^264, numerator below 2^318 in magnitude.
 double wide_quotient(const Wide &numerator, const Wide &denominator);
 
 } // namespace zk
