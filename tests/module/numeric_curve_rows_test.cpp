@@ -55,14 +55,14 @@ std::ostream &operator<<(std::ostream &os, const Piece &p) {
 
 std::vector<FitPoint> dots_on(const CurveCase &c) {
     std::vector<FitPoint> dots;
-    for (int32_t x : c.xs) {
-        int64_t y = c.curve.row(x);
-        if (c.curve.whole_at(x) && y >= 0 && y < kHeight) dots.push_back({double(x), double(y)});
-    }
-    for (int32_t x : c.far) {
+    for (int32_t x : c.far) { // first, as an operator might set them
         int64_t y = c.curve.row(x);
         if (c.curve.whole_at(x) && y >= INT32_MIN && y <= INT32_MAX)
             dots.push_back({double(x), double(y)});
+    }
+    for (int32_t x : c.xs) {
+        int64_t y = c.curve.row(x);
+        if (c.curve.whole_at(x) && y >= 0 && y < kHeight) dots.push_back({double(x), double(y)});
     }
     return dots;
 }
@@ -140,7 +140,7 @@ INSTANTIATE_TEST_SUITE_P(
                     line("slope_minus_half_three", 450, 0, -1, 2, {0, 250, 500}),
                     // Far dots: their normal matrix's condition lies far beyond 1/ε.
                     line("slope_1_far", 2, 0, 1, 1,
-                         {0, 1, 96, 150, 200, 250, 300, 350, 400, 450, 477},
+                         {0, 1, 96, 297, 30, 433, 400, 361, 88, 368, 460, 96, 191, 441, 19},
                          {INT32_MIN, INT32_MAX - 2, 1073741824}),
                     line("slope_1_far_many", 2, 0, 1, 1, every(0, 477, 30), kFarXs),
                     line("slope_minus_half_far", 300, 100, -1, 2, every(0, 511, 10), kFarXs),
