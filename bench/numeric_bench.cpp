@@ -86,6 +86,16 @@ void BM_DrawParabola(benchmark::State &state) {
 }
 BENCHMARK(BM_DrawParabola);
 
+// y = (x − 256)²/144 + 20 from its correctly rounded coefficients, all 511 pieces on the
+// screen: whole at every twelfth x, where the value in doubles falls within its rounding of
+// the row and the exact value decides.
+void BM_DrawParabolaOnWholeRows(benchmark::State &state) {
+    QuietHost quiet;
+    const double a = 1.0 / 144, b = -512.0 / 144, c = 65536.0 / 144 + 20;
+    for (auto _ : state) benchmark::DoNotOptimize(Lib_drawparabola(0, 0, 511, 479, a, b, c));
+}
+BENCHMARK(BM_DrawParabolaOnWholeRows);
+
 // Baseline: the same 511 line calls with their ends worked out beforehand.
 void BM_SameLineCallsAlone(benchmark::State &state) {
     QuietHost quiet;
