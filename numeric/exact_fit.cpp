@@ -21,28 +21,41 @@ template <int N> struct ExactMoments {
 };
 
 // Whole-number samples up to this magnitude keep every product and every partial sum a whole
-// number of at most 2^53 (512 · 2048⁴), so plain doubles hold the sums exactly.
+// number of at most 2^53 (512 · 2048⁴), so plain doubles hold the sums exactly, added in any
+// order.
 const double kLargestSmall = 2048.0;
 // Adding and taking away 1.5 · 2^52 rounds a double below 2^51 to a whole number.
 const double kRounder = 0x1.8p52;
 
-// 1 for a whole number within kLargestSmall, else 0 (NaN too); no branch.
-int small_whole(double v) {
-    return int(std::fabs(v) <= kLargestSmall) & int((v + kRounder) - kRounder == v);
-}
+// The sums of one run of samples, and whether each was a whole number (the magnitude is
+// checked once, at the end, from the largest).
+struct SmallSums {
+    double s1 = 0, s2 = 0, s3 = 0, s4 = 0, t0 = 0, t1 = 0, t2 = 0, largest = 0;
+    int whole = 1;
+
+    void add(const FitPoint &p) {
+        double x = p.x, y = p.y, xx = x * x;
+        whole &= int((x + kRounder) - kRounder == x) & int((y + kRounder) - kRounder == y);
+        double size = std::fabs(x) > std::fabs(y) ? std::fabs(x) : std::fabs(y);
+        largest = size > largest ? size : largest; // a NaN is no whole number already
+        s1 += x, s2 += xx, s3 += xx * x, s4 += xx * xx;
+        t0 += y, t1 += x * y, t2 += xx * y;
+    }
+};
 
 // The sums in doubles: false (nothing stored) unless every sample is a whole number within
-// kLargestSmall.
+// kLargestSmall. The even and the odd samples are summed apart, so that the two chains of
+// additions run side by side; exact sums, so the same sums.
 bool small_moments(int32_t count, const FitPoint *points, ExactMoments<kSmallWords> &m) {
-    double s[5] = {double(count), 0, 0, 0, 0}, t[3] = {0, 0, 0};
-    int small = 1;
-    for (int32_t i = 0; i < count; ++i) {
-        double x = points[i].x, y = points[i].y, xx = x * x;
-        small &= small_whole(x) & small_whole(y); // no branch in the loop
-        s[1] += x, s[2] += xx, s[3] += xx * x, s[4] += xx * xx;
-        t[0] += y, t[1] += x * y, t[2] += xx * y;
-    }
-    if (!small) return false;
+    SmallSums even, odd;
+    int32_t i = 0;
+    for (; i + 1 < count; i += 2) even.add(points[i]), odd.add(points[i + 1]);
+    if (i < count) even.add(points[i]);
+    if (!(even.whole & odd.whole) || even.largest > kLargestSmall || odd.largest > kLargestSmall)
+        return false;
+    const double s[5] = {double(count), even.s1 + odd.s1, even.s2 + odd.s2, even.s3 + odd.s3,
+                         even.s4 + odd.s4};
+    const double t[3] = {even.t0 + odd.t0, even.t1 + odd.t1, even.t2 + odd.t2};
     for (int k = 0; k < 5; ++k) m.s[k] = zk::wide_from<kSmallWords>(int64_t(s[k]));
     for (int k = 0; k < 3; ++k) m.t[k] = zk::wide_from<kSmallWords>(int64_t(t[k]));
     return true;

@@ -77,9 +77,34 @@ template <int N> int wide_words(const Wide<N> &a) {
     return n;
 }
 
+// Whether a lies within ±2^63: every word above the lowest two a copy of its sign.
+template <int N> bool wide_is_narrow(const Wide<N> &a) {
+    uint32_t fill = uint32_t(0) - (a.word[1] >> 31);
+    uint32_t other = 0;
+    for (int i = 2; i < N; ++i) other |= a.word[i] ^ fill;
+    return !other;
+}
+
+// The product of two values within ±2^63: their magnitudes' four 32-bit partial products.
+template <int N> Wide<N> wide_mul_narrow(const Wide<N> &a, const Wide<N> &b) {
+    static_assert(N >= 4, "the product of two values within ±2^63 takes four words");
+    uint64_t x = uint64_t(a.word[1]) << 32 | a.word[0], y = uint64_t(b.word[1]) << 32 | b.word[0];
+    bool negative = (x >> 63) != (y >> 63);
+    x = x >> 63 ? 0 - x : x, y = y >> 63 ? 0 - y : y;
+    uint64_t x0 = x & 0xffffffffu, x1 = x >> 32, y0 = y & 0xffffffffu, y1 = y >> 32;
+    uint64_t low = x0 * y0, mid1 = x1 * y0, mid2 = x0 * y1, high = x1 * y1;
+    uint64_t middle = (low >> 32) + (mid1 & 0xffffffffu) + (mid2 & 0xffffffffu);
+    uint64_t top = high + (mid1 >> 32) + (mid2 >> 32) + (middle >> 32);
+    Wide<N> p{};
+    p.word[0] = uint32_t(low), p.word[1] = uint32_t(middle);
+    p.word[2] = uint32_t(top), p.word[3] = uint32_t(top >> 32);
+    return negative ? wide_negated(p) : p;
+}
+
 // The product, which must lie within the N words: the magnitudes multiplied over their
 // significant words only, the sign put back after.
 template <int N> Wide<N> wide_mul(const Wide<N> &a, const Wide<N> &b) {
+    if (wide_is_narrow(a) && wide_is_narrow(b)) return wide_mul_narrow(a, b);
     Wide<N> x = wide_magnitude(a), y = wide_magnitude(b);
     int x_words = wide_words(x), y_words = wide_words(y);
     Wide<N> p{};
