@@ -25,7 +25,8 @@ struct Row {
 const double kSnap = 3.0 * DBL_EPSILON;
 const double kLargestSnap = 0x1p-20;
 // How far the value as computed in doubles may lie from the curve's exact value: five
-// roundings (x·x, a·x², b·x and the two additions), each at most ε/2 of what it rounds.
+// roundings (x·x, a·x², b·x and the two additions), each at most ε/2 of what it rounds, at
+// most 1.5ε of the terms with x·x exact, as it is for any x below 2^26; 2ε leaves room.
 const double kEvaluationError = 2.0 * DBL_EPSILON;
 
 // The exact value a·x² + b·x + c less a whole number n, rounded once: every product split

@@ -1,6 +1,6 @@
 // The least-squares parabola's coefficients made exact, or as near as the samples allow,
-// after the plain N⁻¹·v. Internal to the module (C++). All three work in locals alone: no
-// host call, no allocation.
+// after the plain N⁻¹·v. Internal to the module (C++). Both work in locals alone: no host
+// call, no allocation.
 #ifndef ZENTHRAK_REFINE_H
 #define ZENTHRAK_REFINE_H
 
