@@ -1,12 +1,14 @@
-// How exactly the fit draws: random sets of 3 to 512 pixel dots on the 512 × 480 screen are
-// fitted with Lib_calcline and drawn with Lib_drawparabola over the whole screen; the pieces
-// drawn are compared, x by x, with the curve of the exact least-squares fit (the normal
-// equations in exact integer arithmetic, Cramer's rule over 128-bit integers), and the
-// coefficients with the exact ones. The drawing counts a value within 8ε·(|a|x² + |b||x| + |c|)
-// of a whole number as that number; the bench shows how far the drawn values of whole-number
-// exact values fall from them, and how near the other exact values come to a whole number,
-// both in units of ε·(|a|x² + |b||x| + |c|). Exact values are compared in binary128, the
-// same format on every machine.
+// How exactly the fit draws: random sets of 3 to 512 dots, on the 512 × 480 screen and
+// anywhere the pointer may report (32-bit coordinates), are fitted with Lib_calcline and
+// drawn with Lib_drawparabola over the whole screen; the pieces drawn are compared, x by x,
+// with the curve of the exact least-squares fit (the normal equations and Cramer's rule over
+// the exact integers of tests/support/exact_fit_reference.h, rows decided without rounding),
+// and the coefficients with the exact ones: how many are the exact values correctly rounded,
+// and the largest relative error. The drawing counts a value within
+// min(3ε·(|a|x² + |b||x| + |c|), 2⁻²⁰) of a whole number as that number; the bench shows how
+// far the drawn values of whole-number exact values fall from them, and how near the other
+// exact values come to a whole number, both in units of ε·(|a|x² + |b||x| + |c|). Distances
+// are measured in binary128 from the exact integers.
 //
 //   fit_accuracy [sets per family (default 4000)] [seed]
 #include <algorithm>
@@ -18,61 +20,37 @@
 #include <vector>
 
 #include "numeric/numeric.h"
+#include "tests/support/exact_fit_reference.h"
 #include "tolvan/seam/test_host.h"
 
 namespace {
 
-using i128 = __int128;
 using quad = __float128;
+using zktest::Big;
 constexpr int kWidth = 512, kHeight = 480;
 
 struct Dot {
-    int x, y;
+    int64_t x, y;
 };
 
-// The exact fit: a = da / d, b = db / d, c = dc / d.
-struct ExactFit {
-    i128 d, da, db, dc;
-};
-
-i128 det3(const i128 m[3][3]) {
-    return m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) -
-           m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
-           m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
+quad quad_of(const Big &v) {
+    quad q = 0;
+    for (int i = Big::kWords - 1; i >= 0; --i) q = q * 4294967296.0 + v.word[i];
+    return v.negative ? -q : q;
 }
 
-ExactFit exact_fit(const std::vector<Dot> &dots) {
-    i128 s[5] = {0, 0, 0, 0, 0}, t[3] = {0, 0, 0};
-    for (const Dot &d : dots) {
-        i128 p = 1;
-        for (int k = 0; k < 5; ++k, p *= d.x) s[k] += p;
-        t[0] += i128(d.y);
-        t[1] += i128(d.y) * d.x;
-        t[2] += i128(d.y) * d.x * d.x;
-    }
-    i128 n[3][3] = {{s[4], s[3], s[2]}, {s[3], s[2], s[1]}, {s[2], s[1], s[0]}};
-    i128 v[3] = {t[2], t[1], t[0]};
-    ExactFit f{det3(n), 0, 0, 0};
-    i128 *out[3] = {&f.da, &f.db, &f.dc};
-    for (int col = 0; col < 3; ++col) {
-        i128 m[3][3];
-        for (int i = 0; i < 3; ++i)
-            for (int j = 0; j < 3; ++j) m[i][j] = j == col ? v[i] : n[i][j];
-        *out[col] = det3(m);
-    }
-    return f;
-}
+quad magnitude(quad v) { return v < 0 ? -v : v; }
 
-// The row the exact curve would draw at x (truncated toward zero), or -1 when off the screen.
-int exact_row(const ExactFit &f, int x) {
-    i128 value = (f.da * x * x + f.db * x + f.dc) / f.d;
-    return value >= 0 && value < kHeight ? int(value) : -1;
-}
-
-// The exact drawing: for each x, the row of x when a piece ends or starts there, else -1.
-std::vector<int> drawn_rows_exact(const ExactFit &f) {
+// The exact drawing: for each x, the row of x when a piece ends or starts there, else -1; an
+// exact row more than a row from the drawn value counts as -2 (never equal to a drawn row).
+std::vector<int> drawn_rows_exact(const zktest::ExactParabola &f) {
     std::vector<int> rows(kWidth, -1), y(kWidth);
-    for (int x = 0; x < kWidth; ++x) y[x] = exact_row(f, x);
+    quad d = quad_of(f.d), da = quad_of(f.da), db = quad_of(f.db), dc = quad_of(f.dc);
+    for (int x = 0; x < kWidth; ++x) {
+        quad value = (da * x * x + db * x + dc) / d;
+        int64_t guess = magnitude(value) < 1e9 ? int64_t(value) : -1;
+        y[x] = int(f.row(x, kHeight, guess));
+    }
     for (int x = 1; x < kWidth; ++x)
         if (y[x - 1] >= 0 && y[x] >= 0) rows[x - 1] = y[x - 1], rows[x] = y[x];
     return rows;
@@ -90,10 +68,8 @@ std::vector<int> drawn_rows(tolvan::TestHost &host, double a, double b, double c
     return rows;
 }
 
-quad magnitude(quad v) { return v < 0 ? -v : v; }
-
-double relative_error(double got, i128 num, i128 den) {
-    quad exact = quad(num) / quad(den);
+double relative_error(double got, const Big &num, const Big &den) {
+    quad exact = quad_of(num) / quad_of(den);
     if (exact == 0) return got == 0 ? 0 : INFINITY;
     return double(magnitude(quad(got) - exact) / magnitude(exact));
 }
@@ -103,6 +79,7 @@ struct Tally {
     long sets = 0, singular_exact = 0, singular_agreed = 0, singular_fitted = 0;
     long refused_regular = 0;
     long rows = 0, rows_identical = 0, curves_identical = 0;
+    long coefficients = 0, correctly_rounded = 0;
     double worst = 0, worst_pixels = 0;
     int worst_count = 0;
     double whole_off = 0;         // largest |Y(x) − n| for an exact whole value n ≠ 0
@@ -110,27 +87,34 @@ struct Tally {
 };
 
 // Where the drawn value lies against the exact one at x, in units of ε·(|a|x² + |b||x| + |c|).
-void margins(Tally &t, const ExactFit &f, double a, double b, double c, int x) {
+void margins(Tally &t, const zktest::ExactParabola &f, double a, double b, double c, int x) {
     double xd = x, drawn = a * xd * xd + b * xd + c;
     double unit = DBL_EPSILON * (std::fabs(a) * xd * xd + std::fabs(b) * xd + std::fabs(c));
-    i128 num = f.da * x * x + f.db * x + f.dc, whole = num / f.d;
-    if (num % f.d == 0) {
-        double off = double(magnitude(quad(drawn) - quad(whole))) / unit;
-        if (whole != 0) t.whole_off = std::max(t.whole_off, off);
+    Big num = f.numerator(x);
+    quad exact = quad_of(num) / quad_of(f.d);
+    if (magnitude(exact) > 1e12) return; // far off the screen: no row near
+    quad nearest = exact < 0 ? -quad(int64_t(-exact + 0.5)) : quad(int64_t(exact + 0.5));
+    Big rest = num - Big::of(int64_t(nearest)) * f.d;
+    if (rest.zero()) {
+        double off = double(magnitude(quad(drawn) - nearest)) / unit;
+        if (nearest != 0) t.whole_off = std::max(t.whole_off, off);
         return;
     }
-    quad fraction = magnitude(quad(num % f.d) / quad(f.d));
-    t.other_near = std::min(t.other_near, double(std::min(fraction, 1 - fraction)) / unit);
+    t.other_near = std::min(t.other_near, double(magnitude(quad_of(rest) / quad_of(f.d))) / unit);
 }
 
 void study(Tally &t, const std::vector<Dot> &dots, tolvan::TestHost &host) {
     std::vector<FitPoint> points;
-    for (const Dot &d : dots) points.push_back({double(d.x), double(d.y)});
-    ExactFit f = exact_fit(dots);
+    std::vector<zktest::WholeDot> whole;
+    for (const Dot &d : dots) {
+        points.push_back({double(d.x), double(d.y)});
+        whole.push_back({d.x, d.y});
+    }
+    zktest::ExactParabola f = zktest::exact_parabola(whole);
     double a = 0, b = 0, c = 0;
     int32_t result = Lib_calcline(int32_t(points.size()), points.data(), &a, &b, &c);
     ++t.sets;
-    if (f.d == 0) {
+    if (f.d.zero()) {
         ++t.singular_exact;
         t.singular_agreed += result == FIT_SINGULAR;
         t.singular_fitted += result == 0;
@@ -140,15 +124,19 @@ void study(Tally &t, const std::vector<Dot> &dots, tolvan::TestHost &host) {
         ++t.refused_regular;
         return;
     }
-    for (auto [got, num] : {std::pair{a, f.da}, {b, f.db}, {c, f.dc}}) {
-        if (num == 0) continue; // a zero coefficient shows in the curve's error instead
-        double e = relative_error(got, num, f.d);
+    for (auto [got, num] : {std::pair{a, &f.da}, {b, &f.db}, {c, &f.dc}}) {
+        ++t.coefficients;
+        t.correctly_rounded += zktest::correctly_rounded(*num, f.d, got);
+        if (num->zero()) continue; // a zero coefficient shows in the curve's error instead
+        double e = relative_error(got, *num, f.d);
         if (e > t.worst) t.worst = e, t.worst_count = int(dots.size());
     }
+    quad d = quad_of(f.d), da = quad_of(f.da), db = quad_of(f.db), dc = quad_of(f.dc);
     for (int x = 0; x < kWidth; ++x) {
-        quad exact = quad(f.da * x * x + f.db * x + f.dc) / quad(f.d);
+        quad exact = (da * x * x + db * x + dc) / d;
         double drawn = a * double(x) * double(x) + b * double(x) + c;
-        t.worst_pixels = std::max(t.worst_pixels, double(magnitude(quad(drawn) - exact)));
+        if (magnitude(exact) < 1e6) // the curve's error where it could be drawn
+            t.worst_pixels = std::max(t.worst_pixels, double(magnitude(quad(drawn) - exact)));
         margins(t, f, a, b, c, x);
     }
     std::vector<int> want = drawn_rows_exact(f), got = drawn_rows(host, a, b, c);
@@ -169,6 +157,8 @@ void report(const Tally &t) {
                 "worst coefficient error %.3e (%d dots), curve off by %.3e pixels\n",
                 100.0 * t.rows_identical / t.rows, t.curves_identical, fitted,
                 100.0 * t.curves_identical / fitted, t.worst, t.worst_count, t.worst_pixels);
+    std::printf("  coefficients correctly rounded %ld of %ld\n", t.correctly_rounded,
+                t.coefficients);
     std::printf("  in units of eps*(|a|x^2 + |b||x| + |c|): whole values drawn off by at most "
                 "%.3g, other values at least %.3g from a whole number\n",
                 t.whole_off, t.other_near);
@@ -179,7 +169,9 @@ void report(const Tally &t) {
 int main(int argc, char **argv) {
     long sets = argc > 1 ? std::atol(argv[1]) : 4000;
     std::mt19937_64 random(argc > 2 ? std::strtoull(argv[2], nullptr, 10) : 20261222);
-    auto uniform = [&](int lo, int hi) { return lo + int(random() % uint64_t(hi - lo + 1)); };
+    auto uniform = [&](int64_t lo, int64_t hi) {
+        return lo + int64_t(random() % uint64_t(hi - lo + 1));
+    };
     tolvan::TestHost host;
     host.host().set_call_observer(nullptr); // nothing recorded: only the line calls are read
 
@@ -201,8 +193,8 @@ int main(int argc, char **argv) {
         int want = uniform(3, 512);
         for (int tries = 0; int(dots.size()) < want && tries < 20 * want; ++tries) {
             int x = uniform(0, kWidth - 1);
-            long y = std::lround(a * (x - h) * (x - h) + k) + uniform(-2, 2);
-            if (y >= 0 && y < kHeight) dots.push_back({x, int(y)});
+            int64_t y = std::lround(a * double(x - h) * double(x - h) + k) + uniform(-2, 2);
+            if (y >= 0 && y < kHeight) dots.push_back({x, y});
         }
         if (dots.size() < 3) continue;
         study(traced, dots, host);
@@ -214,23 +206,50 @@ int main(int argc, char **argv) {
     // rows at every x, so the smallest error below them shows as a row one pixel too high.
     Tally exact{"dots on a whole-row curve"};
     for (long s = 0; s < sets; ++s) {
-        int kind = uniform(0, 2), h = uniform(0, kWidth - 1), k = uniform(0, kHeight - 1);
-        int q = 1 << uniform(0, 9), sign = uniform(0, 1) ? 1 : -1, slope = uniform(-1, 1);
+        int64_t kind = uniform(0, 2), h = uniform(0, kWidth - 1), k = uniform(0, kHeight - 1);
+        int64_t q = int64_t(1) << uniform(0, 9), sign = uniform(0, 1) ? 1 : -1;
+        int64_t slope = uniform(-1, 1);
         std::vector<Dot> dots;
         int want = uniform(3, 512);
         for (int tries = 0; int(dots.size()) < want && tries < 50 * want; ++tries) {
-            int x = uniform(0, kWidth - 1);
-            long y = kind == 0 ? k : kind == 1 ? k + slope * (x - h) : 0;
+            int64_t x = uniform(0, kWidth - 1);
+            int64_t y = kind == 0 ? k : kind == 1 ? k + slope * (x - h) : 0;
             if (kind == 2) {
-                long square = long(x - h) * (x - h);
+                int64_t square = (x - h) * (x - h);
                 if (square % q) continue;
                 y = k + sign * square / q;
             }
-            if (y >= 0 && y < kHeight) dots.push_back({x, int(y)});
+            if (y >= 0 && y < kHeight) dots.push_back({x, y});
         }
         if (dots.size() < 3) continue;
         study(exact, dots, host);
     }
     report(exact);
+
+    // The same kinds of dots with some set far off the screen, anywhere the pointer may
+    // report: scattered dots of any size (their bit length uniform), and rows, slopes and
+    // wide parabolas through whole pixels with dots out to the 32-bit extremes.
+    auto any_size = [&] {
+        int64_t bits = uniform(0, 31);
+        return uniform(-(int64_t(1) << bits), (int64_t(1) << bits) - 1);
+    };
+    Tally far{"dots far off the screen"};
+    for (long s = 0; s < sets; ++s) {
+        std::vector<Dot> dots;
+        int64_t want = uniform(3, 512), kind = uniform(0, 2);
+        int64_t h = uniform(0, kWidth - 1), k = uniform(0, kHeight - 1), slope = uniform(-2, 2);
+        for (int tries = 0; int64_t(dots.size()) < want && tries < 50 * want; ++tries) {
+            int64_t x = uniform(0, 1) ? uniform(0, kWidth - 1) : any_size();
+            int64_t y = kind == 0 ? any_size() : k + slope * (x - h);
+            if (kind == 2) { // y = k + ((x − h)/64)²
+                if ((x - h) % 64 || std::llabs(x - h) > (int64_t(1) << 21)) continue;
+                y = k + (x - h) / 64 * ((x - h) / 64);
+            }
+            if (y >= INT32_MIN && y <= INT32_MAX) dots.push_back({x, y});
+        }
+        if (dots.size() < 3) continue;
+        study(far, dots, host);
+    }
+    report(far);
     return 0;
 }

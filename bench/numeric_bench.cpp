@@ -38,6 +38,21 @@ void BM_Calcline(benchmark::State &state) {
 }
 BENCHMARK(BM_Calcline)->Arg(3)->Arg(64)->Arg(512);
 
+// Dots anywhere within 32 bits, as far off the screen as the pointer may report: the exact
+// fit's sums and Cramer's rule in 256-bit integers.
+void BM_CalclineFarDots(benchmark::State &state) {
+    QuietHost quiet;
+    std::mt19937 random{uint32_t(state.range(0))};
+    std::vector<FitPoint> points(size_t(state.range(0)));
+    for (auto &p : points) p = {double(int32_t(random())), double(int32_t(random()))};
+    double a, b, c;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(Lib_calcline(int32_t(points.size()), points.data(), &a, &b, &c));
+        benchmark::DoNotOptimize(a);
+    }
+}
+BENCHMARK(BM_CalclineFarDots)->Arg(3)->Arg(64)->Arg(512);
+
 // Baseline: the same normal equations, formed and solved by Eigen in ordinary heap memory.
 void BM_EigenNormalEquations(benchmark::State &state) {
     auto points = random_dots(int(state.range(0)));
@@ -70,6 +85,16 @@ void BM_DrawParabola(benchmark::State &state) {
     for (auto _ : state) benchmark::DoNotOptimize(Lib_drawparabola(0, 0, 511, 479, kA, kB, kC));
 }
 BENCHMARK(BM_DrawParabola);
+
+// y = (x − 256)²/144 + 20 from its correctly rounded coefficients, all 511 pieces on the
+// screen: whole at every twelfth x, where the value in doubles falls within its rounding of
+// the row and the exact value decides.
+void BM_DrawParabolaOnWholeRows(benchmark::State &state) {
+    QuietHost quiet;
+    const double a = 1.0 / 144, b = -512.0 / 144, c = 65536.0 / 144 + 20;
+    for (auto _ : state) benchmark::DoNotOptimize(Lib_drawparabola(0, 0, 511, 479, a, b, c));
+}
+BENCHMARK(BM_DrawParabolaOnWholeRows);
 
 // Baseline: the same 511 line calls with their ends worked out beforehand.
 void BM_SameLineCallsAlone(benchmark::State &state) {

@@ -1,7 +1,8 @@
 // The least-squares parabola through the normal equations: N = XᵀX and v = Xᵀy, then the
-// coefficients as N⁻¹·v with the explicit inverse, refined against the samples (refine.cpp)
-// so that dots on a row or a line give that row or line. Work storage is taken in a fixed
-// order and released in the reverse order on every path.
+// coefficients as N⁻¹·v with the explicit inverse, made exact against the samples where they
+// are whole numbers (refine.cpp, exact_fit.cpp) so that dots on a row or a line give that row
+// or line. Work storage is taken in a fixed order and released in the reverse order on every
+// path.
 #include <cmath>
 
 #include "numeric.h"
@@ -48,6 +49,26 @@ void fill_design(int32_t count, const FitPoint *points, FitWork &w) {
     }
 }
 
+// Whether the samples lie on at least three distinct x: on fewer the parabola is not unique
+// and N is singular, though its rounded determinant may pass the test.
+bool on_three_columns(int32_t count, const FitPoint *points) {
+    double first = points[0].x;
+    int32_t i = 1;
+    while (i < count && points[i].x == first) ++i;
+    if (i == count) return false;
+    double second = points[i].x;
+    for (; i < count; ++i)
+        if (points[i].x != first && points[i].x != second) return true;
+    return false;
+}
+
+// N⁻¹·v replaced by the exact fit for whole-number samples within 32 bits (every position
+// the pointer gives), refined in pairs of doubles for any other samples.
+void settle(int32_t count, const FitPoint *points, const FitWork &w) {
+    if (!zk::exact_fit(count, points, w.coefficients))
+        zk::refine_fit(count, points, w.inverse, w.coefficients);
+}
+
 // The coefficients into w.coefficients: 0, FIT_SINGULAR or FIT_NO_MEMORY.
 int32_t solve(int32_t count, const FitPoint *points, FitWork &w) {
     if (!(w.design = Lib_matalloc(count, 3))) return FIT_NO_MEMORY;
@@ -59,11 +80,12 @@ int32_t solve(int32_t count, const FitPoint *points, FitWork &w) {
     if (!(w.inverse = Lib_matalloc(3, 3))) return FIT_NO_MEMORY;
     double det = Lib_matinv(w.normal, w.inverse);
     if (!(std::fabs(det) > kSmallestDeterminant)) return FIT_SINGULAR; // NaN too
+    if (!on_three_columns(count, points)) return FIT_SINGULAR;
     if (!(w.rhs = Lib_vecalloc(3))) return FIT_NO_MEMORY;
     Lib_matvecprod(3, count, w.transposed, w.values, w.rhs);
     if (!(w.coefficients = Lib_vecalloc(3))) return FIT_NO_MEMORY;
     Lib_matvecprod(3, 3, w.inverse, w.rhs, w.coefficients);
-    zk::refine_fit(count, points, w.inverse, w.coefficients);
+    settle(count, points, w);
     return 0;
 }
 

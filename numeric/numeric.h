@@ -28,7 +28,9 @@ typedef struct FitPoint {
 /* Results of Lib_calcline besides 0 (the coefficients were stored). */
 enum {
     FIT_BAD_COUNT = -1, /* fewer than 3 or more than 512 samples; nothing allocated */
-    FIT_SINGULAR = -2,  /* |det| of the normal matrix not above 0.00001, or not a number */
+    FIT_SINGULAR = -2,  /* |det| of the normal matrix not above 0.00001, or not a number, or
+                           the samples on fewer than three distinct x (no one parabola fits
+                           them, whatever the rounded determinant says) */
     FIT_NO_MEMORY = -3  /* the host had no memory for a work matrix or vector */
 };
 
@@ -66,7 +68,12 @@ double Lib_matinv(Matrix a, Matrix b);
 
 /* ---- Least-squares parabola ---------------------------------------------------------- */
 /* Fits y = a·x² + b·x + c to count samples (3..512): 0 with a, b, c stored, else
- * FIT_BAD_COUNT, FIT_SINGULAR or FIT_NO_MEMORY with the outputs untouched. */
+ * FIT_BAD_COUNT, FIT_SINGULAR or FIT_NO_MEMORY with the outputs untouched. Where every sample
+ * is a whole number within 32 bits (every position the pointer reports), a, b and c are the
+ * exact least-squares values rounded to the nearest double, worked out in exact integer
+ * arithmetic; for other samples N⁻¹·v is refined against the samples in twice the double
+ * precision, kept where it solves the normal equations better. The host calls are the same
+ * either way. */
 int32_t Lib_calcline(int32_t count, const FitPoint *points, double *a_out, double *b_out,
                      double *c_out);
 
@@ -74,7 +81,10 @@ int32_t Lib_calcline(int32_t count, const FitPoint *points, double *a_out, doubl
 /* Draws y = a·x² + b·x + c at every integer x of the window (corners inclusive), joining
  * neighbours whose rows both lie in [y1, y2]: 0, or -1 (nothing drawn) unless
  * 0 <= x1 < x2 < width and 0 <= y1 < y2 < height. A row is the value truncated toward zero,
- * or the whole number it lies within 8·DBL_EPSILON·(|a|x² + |b||x| + |c|) of. */
+ * or the whole number it lies within min(3·DBL_EPSILON·(|a|x² + |b||x| + |c|), 2⁻²⁰) of;
+ * wherever rounding could change the row, the value is taken exactly, as the polynomial of
+ * these doubles, not as evaluated in doubles. So the exact fit of dots on whole rows draws
+ * on those rows. */
 int32_t Lib_drawparabola(int32_t x1, int32_t y1, int32_t x2, int32_t y2, double a, double b,
                          double c);
 /* A cross of two 41-pixel lines centred on (x, y); no range test. */

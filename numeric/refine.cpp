@@ -1,52 +1,21 @@
-// Iterative refinement of the fit. The explicit inverse of the normal matrix (condition
+// Iterative refinement of the fit, for samples that are not whole numbers within 32 bits
+// (those are fitted exactly, exact_fit.cpp). The explicit inverse of the normal matrix (condition
 // numbers near 10¹¹ for x across the screen) leaves relative errors up to about 10⁻⁵ in the
 // coefficients; each step c ← c + N⁻¹·(v − N·c) multiplies that error by about cond·ε, as
 // long as the residual v − N·c is formed more exactly than N·c could be in doubles. Here it
-// is formed from the samples' own sums, not from N (the inversion has consumed it): exact
-// for whole-number samples up to 2048 in magnitude, as pairs of doubles (about 100 bits)
-// for any other; each product of the residual is split exactly into two doubles and the
+// is formed from the samples' own sums, not from N (the inversion has consumed it), as pairs
+// of doubles (about 100 bits); each product of the residual is split exactly into two doubles and the
 // terms are added as in twice the double precision. Plain doubles throughout, no fused or
 // extended arithmetic: the same bits in every build.
 #include "refine.h"
 
 #include <cmath>
 
+#include "pairs.h"
+
 namespace {
 
-// An unevaluated sum hi + lo.
-struct Pair {
-    double hi, lo;
-};
-
-// a + b exactly, for any a and b.
-Pair two_sum(double a, double b) {
-    double s = a + b;
-    double b_part = s - a;
-    double a_part = s - b_part;
-    return {s, (a - a_part) + (b - b_part)};
-}
-
-// a + b exactly, when |a| ≥ |b| or a is 0.
-Pair fast_two_sum(double a, double b) {
-    double s = a + b;
-    return {s, b - (s - a)};
-}
-
-// a into two halves of 26 bits each, a = hi + lo (Veltkamp).
-Pair split(double a) {
-    const double kSplitter = 134217729.0; // 2^27 + 1
-    double t = kSplitter * a;
-    double hi = t - (t - a);
-    return {hi, a - hi};
-}
-
-// a·b exactly (Dekker), barring overflow and underflow.
-Pair two_product(double a, double b) {
-    double p = a * b;
-    Pair x = split(a), y = split(b);
-    double err = ((x.hi * y.hi - p) + x.hi * y.lo + x.lo * y.hi) + x.lo * y.lo;
-    return {p, err};
-}
+using zk::Pair, zk::fast_two_sum, zk::two_product, zk::two_sum;
 
 Pair plus(Pair a, Pair b) {
     Pair s = two_sum(a.hi, b.hi);
@@ -62,33 +31,6 @@ Pair times(Pair a, double b) {
 struct Moments {
     Pair s[5], t[3];
 };
-
-// Whole-number samples up to this magnitude keep every product and every partial sum a whole
-// number of at most 2^53 (512 · 2048⁴), so plain doubles hold the sums exactly.
-const double kLargestWhole = 2048.0;
-// Adding and taking away 1.5 · 2^52 rounds a double below 2^51 to a whole number.
-const double kRounder = 0x1.8p52;
-
-// 1 for a whole number within kLargestWhole, else 0 (NaN too); no branch.
-int small_whole(double v) {
-    return int(std::fabs(v) <= kLargestWhole) & int((v + kRounder) - kRounder == v);
-}
-
-// The sums exactly; false (nothing stored) unless every sample is a small whole number.
-bool whole_moments(int32_t count, const FitPoint *points, Moments &m) {
-    double s[5] = {double(count), 0, 0, 0, 0}, t[3] = {0, 0, 0};
-    int whole = 1;
-    for (int32_t i = 0; i < count; ++i) {
-        double x = points[i].x, y = points[i].y, xx = x * x;
-        whole &= small_whole(x) & small_whole(y); // no branch in the loop
-        s[1] += x, s[2] += xx, s[3] += xx * x, s[4] += xx * xx;
-        t[0] += y, t[1] += x * y, t[2] += xx * y;
-    }
-    if (!whole) return false;
-    for (int k = 0; k < 5; ++k) m.s[k] = {s[k], 0.0};
-    for (int k = 0; k < 3; ++k) m.t[k] = {t[k], 0.0};
-    return true;
-}
 
 // The sums of any samples as pairs of doubles, each term to about 100 bits.
 void paired_moments(int32_t count, const FitPoint *points, Moments &m) {
@@ -153,16 +95,22 @@ const int kMostSteps = 8;
 // A correction below an eighth of an ulp of the curve's size changes nothing drawn.
 const double kNegligible = 0x1p-55;
 
-} // namespace
+// How far c is from solving the normal equations: the residual rows, each over the root of
+// its diagonal element of N, so that rows of Σx⁴ and of the count weigh alike (the residual
+// of the equilibrated system).
+double residual_size(const Moments &m, const double *c) {
+    double size = 0.0;
+    for (int k = 0; k < 3; ++k) {
+        double diagonal = m.s[4 - 2 * k].hi;
+        size += std::fabs(residual_row(m, k, c)) / (diagonal > 0.0 ? std::sqrt(diagonal) : 1.0);
+    }
+    return size;
+}
 
-namespace zk {
-
-void refine_fit(int32_t count, const FitPoint *points, const double *const *inverse,
-                double *coefficients) {
-    Moments m;
-    if (!whole_moments(count, points, m)) paired_moments(count, points, m);
+// The steps themselves: c ← c + N⁻¹·r while the corrections shrink.
+void refine(const Moments &m, const double *const *inverse, double *c) {
     const Weights w = weights_of(m);
-    double *c = coefficients, d[3];
+    double d[3];
     correction(m, inverse, c, d);
     for (int step = 0; step < kMostSteps; ++step) {
         if (size_of(d, w) <= kNegligible * size_of(c, w)) return;
@@ -172,6 +120,21 @@ void refine_fit(int32_t count, const FitPoint *points, const double *const *inve
         if (!(size_of(next_d, w) < size_of(d, w))) return;
         for (int i = 0; i < 3; ++i) c[i] = next[i], d[i] = next_d[i];
     }
+}
+
+} // namespace
+
+namespace zk {
+
+void refine_fit(int32_t count, const FitPoint *points, const double *const *inverse,
+                double *coefficients) {
+    Moments m;
+    paired_moments(count, points, m);
+    double first[3] = {coefficients[0], coefficients[1], coefficients[2]};
+    refine(m, inverse, coefficients);
+    // The refined coefficients only where they solve the equations better (NaN never does).
+    if (!(residual_size(m, coefficients) < residual_size(m, first)))
+        for (int i = 0; i < 3; ++i) coefficients[i] = first[i];
 }
 
 } // namespace zk

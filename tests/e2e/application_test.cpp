@@ -95,7 +95,8 @@ TEST_P(FailingFit, ShowsTheErrorLineAndNoCurveUntilTheButtonIsPressed) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, FailingFit,
-                         testing::Values(FailingRun{"exec_at_start", 0}, FailingRun{"vertical", 3}),
+                         testing::Values(FailingRun{"exec_at_start", 0}, FailingRun{"vertical", 3},
+                                         FailingRun{"two_columns", 3}),
                          [](const auto &info) { return std::string(info.param.script); });
 
 // ---- Three dots on a parabola ---------------------------------------------------------------

@@ -47,8 +47,8 @@ TEST(NumericAgreement, SameBitsInEveryBuild) {
         digest.add(c);
         if (result == 0) Lib_drawparabola(0, 0, 511, 479, a, b, c);
     }
-    // Samples that are not pixels (quarter pixels, and whole numbers beyond 2048): their sums
-    // are formed in pairs of doubles, not in integers.
+    // Samples that are not pixels: quarter pixels, whose sums are formed in pairs of doubles,
+    // and whole numbers beyond 2048, whose sums need more than a double's 53 bits.
     for (int set = 0; set < 100; ++set) {
         int count = 3 + int(random() % 510);
         double scale = set % 2 ? 0.25 : 40.0;
@@ -64,8 +64,10 @@ TEST(NumericAgreement, SameBitsInEveryBuild) {
     // Pinned again when the fit began to refine its coefficients against the samples and the
     // drawing to count a value within its rounding of a whole row as that row: dots on a row
     // or a line now draw on it (the digest of the 300 pixel sets alone was
-    // 3039583708695726532 before).
-    EXPECT_EQ(digest.h, 14480208892501870840ull);
+    // 3039583708695726532 before), and again when whole-number samples began to be fitted
+    // exactly and the snap to a whole row narrowed to 3ε of the terms (14480208892501870840
+    // before).
+    EXPECT_EQ(digest.h, 16658424435245007188ull);
 }
 
 } // namespace

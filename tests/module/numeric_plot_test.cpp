@@ -109,14 +109,16 @@ TEST(DrawParabola, TruncatesTowardZeroAndSkipsWhatIsOutside) {
     for (const FlatCase &k : cases) expect_flat(k);
 }
 
-// A value within 8ε·(|a|x² + |b||x| + |c|) of a whole number counts as that number; farther
-// off, truncation toward zero. Here the sum is |c|: for c near 100, 8ε·100 ≈ 1.78e-13.
+// A value within 3ε·(|a|x² + |b||x| + |c|) of a whole number counts as that number; farther
+// off, truncation toward zero. Here the sum is |c|: for c near 100, 3ε·100 ≈ 6.66e-14, between
+// 4 and 5 of c's ulps (2⁻⁴⁶ ≈ 1.42e-14).
 TEST(DrawParabola, AValueWithinTheRoundingOfAWholeRowCountsAsThatRow) {
     const FlatCase cases[] = {
         {std::nextafter(100.0, 0.0), 0, 511, 100},
-        {100 - 1.7e-13, 0, 511, 100},
-        {100 - 1.9e-13, 0, 511, 99},
-        {100 + 1.7e-13, 0, 511, 100},
+        {100 - 0x4p-46, 0, 511, 100},
+        {100 - 0x5p-46, 0, 511, 99},
+        {100 + 0x4p-46, 0, 511, 100},
+        {100 + 0x5p-46, 0, 511, 100},
         {480 - 1e-13, 0, 0, 0},               // row 480, outside the window
         {std::nextafter(-1.0, 0.0), 0, 0, 0}, // row -1, not 0
         {-1e-14, 0, 511, 0},
@@ -125,12 +127,12 @@ TEST(DrawParabola, AValueWithinTheRoundingOfAWholeRowCountsAsThatRow) {
     for (const FlatCase &k : cases) expect_flat(k);
 }
 
-// The tolerance grows with the terms: Y(x) = x − 9·2⁻⁴⁴ lies 9·2⁻⁴⁴ below row x, which is
-// within 8ε·(x + 9·2⁻⁴⁴) from x = 288 on; below that it truncates to row x − 1.
+// The tolerance grows with the terms: Y(x) = x − 2⁻⁴² lies 2⁻⁴² below row x, which is within
+// 3ε·(x + 2⁻⁴²) from x = 342 on; below that it truncates to row x − 1.
 TEST(DrawParabola, TheToleranceGrowsWithTheTerms) {
     tolvan::TestHost host;
-    EXPECT_EQ(Lib_drawparabola(256, 0, 479, 479, 0, 1, -0x9p-44), 0);
-    auto row = [](int32_t x) { return x < 288 ? x - 1 : x; };
+    EXPECT_EQ(Lib_drawparabola(256, 0, 479, 479, 0, 1, -0x1p-42), 0);
+    auto row = [](int32_t x) { return x < 342 ? x - 1 : x; };
     std::vector<Piece> expected;
     for (int32_t x = 257; x <= 479; ++x) expected.push_back({x - 1, row(x - 1), x, row(x)});
     EXPECT_EQ(lines_drawn(host), expected);
