@@ -10,10 +10,11 @@ namespace {
 
 // Each word is moved through memcpy: the memory is bytes to the host, and this keeps the
 // access free of alignment and aliasing assumptions while compiling to plain loads and stores.
-// Two versions are built, chosen when the program is loaded: with AVX2 the loop moves 32
-// bytes a step, as the C library's memset does on the same processors.
+// Three versions are built, chosen when the program is loaded: with AVX-512 (x86-64-v4) the
+// loop moves 64 bytes a step, with AVX2 32, as the C library's memset does on the same
+// processors.
 #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
-__attribute__((target_clones("avx2", "default")))
+__attribute__((target_clones("arch=x86-64-v4", "avx2", "default")))
 #endif
 void and_words(unsigned char *pixels, int32_t words, uint32_t keep) {
     for (int32_t i = 0; i < words; ++i) {

@@ -21,29 +21,116 @@ Rect Rect::clipped() const {
 
 namespace {
 
-// pixel = (pixel & keep) | set over `count` bytes. This file is built with -O3 in optimised
-// builds (tolvan/CMakeLists.txt), where gcc vectorises the loop; two versions are built,
-// chosen when the program is loaded, so that with AVX2 it takes 32 bytes a step.
-#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
-__attribute__((target_clones("avx2", "default")))
-#endif
-void mask_bytes(uint8_t *p, size_t count, uint8_t keep, uint8_t set) {
-    for (size_t i = 0; i < count; ++i) p[i] = static_cast<uint8_t>((p[i] & keep) | set);
+// The fill's inner loop, pixel = (pixel & keep) | set, in chunks of 64, 16 or 8 bytes through
+// gcc's vector types: the same source is built for AVX-512 (one register a chunk), for AVX2
+// and for plain x86-64 (two or four registers a chunk). A row is done in whole chunks and then
+// one chunk that ends at the row's end and may cover bytes already done: keep and set touch
+// different bits, so doing a pixel twice gives what doing it once gives. Every pixel is thus
+// written at full width however wide the row, with no byte-at-a-time tail.
+using Chunk64 = uint8_t __attribute__((vector_size(64)));
+using Chunk16 = uint8_t __attribute__((vector_size(16)));
+using Chunk8 = uint8_t __attribute__((vector_size(8)));
+
+template <typename Chunk>
+[[gnu::always_inline]] inline void mask_chunk(uint8_t *p, uint8_t keep, uint8_t set) {
+    Chunk v;
+    std::memcpy(&v, p, sizeof v);
+    v = (v & keep) | set;
+    std::memcpy(p, &v, sizeof v);
 }
+
+// A row at least one chunk wide.
+template <typename Chunk>
+[[gnu::always_inline]] inline void mask_row(uint8_t *p, size_t width, uint8_t keep,
+                                            uint8_t set) {
+    size_t at = 0;
+    for (; at + sizeof(Chunk) <= width; at += sizeof(Chunk)) mask_chunk<Chunk>(p + at, keep, set);
+    if (at < width) mask_chunk<Chunk>(p + width - sizeof(Chunk), keep, set);
+}
+
+template <typename Chunk>
+[[gnu::always_inline]] inline void mask_each_row(uint8_t *p, size_t width, size_t rows,
+                                                 size_t stride, uint8_t keep, uint8_t set) {
+    for (size_t r = 0; r < rows; ++r) mask_row<Chunk>(p + r * stride, width, keep, set);
+}
+
+[[gnu::always_inline]] inline void mask_rows_body(uint8_t *p, size_t width, size_t rows,
+                                                  size_t stride, uint8_t keep, uint8_t set) {
+    if (width >= 64)
+        mask_each_row<Chunk64>(p, width, rows, stride, keep, set);
+    else if (width >= 16)
+        mask_each_row<Chunk16>(p, width, rows, stride, keep, set);
+    else if (width >= 8)
+        mask_each_row<Chunk8>(p, width, rows, stride, keep, set);
+    else
+        for (size_t r = 0; r < rows; ++r)
+            for (size_t x = 0; x < width; ++x) {
+                uint8_t &q = p[r * stride + x];
+                q = static_cast<uint8_t>((q & keep) | set);
+            }
+}
+
+void mask_rows_plain(uint8_t *p, size_t width, size_t rows, size_t stride, uint8_t keep,
+                     uint8_t set) {
+    mask_rows_body(p, width, rows, stride, keep, set);
+}
+
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+// x86-64-v4 is AVX-512 F, BW, CD, DQ and VL over AVX2. A 32-bit build cannot take the level by
+// its name in a function's target (gcc then refuses to inline the body), so there it is
+// spelled out feature by feature: the same instructions.
+#if defined(__x86_64__)
+#define ZK_TARGET_V4 "arch=x86-64-v4"
+#else
+#define ZK_TARGET_V4 "avx512f,avx512bw,avx512cd,avx512dq,avx512vl,avx2,bmi,bmi2,fma,lzcnt,movbe"
+#endif
+[[gnu::target(ZK_TARGET_V4)]] void mask_rows_v4(uint8_t *p, size_t width, size_t rows,
+                                                size_t stride, uint8_t keep, uint8_t set) {
+    mask_rows_body(p, width, rows, stride, keep, set);
+}
+
+[[gnu::target("avx2")]] void mask_rows_avx2(uint8_t *p, size_t width, size_t rows,
+                                            size_t stride, uint8_t keep, uint8_t set) {
+    mask_rows_body(p, width, rows, stride, keep, set);
+}
+
+// Asked while the program's objects are built, so the processor is probed here first.
+std::array<FillVersion, 3> probe_fill_versions() {
+    __builtin_cpu_init();
+    return {{{"x86-64-v4", __builtin_cpu_supports("x86-64-v4") != 0, mask_rows_v4},
+             {"avx2", __builtin_cpu_supports("avx2") != 0, mask_rows_avx2},
+             {"plain", true, mask_rows_plain}}};
+}
+#else
+std::array<FillVersion, 1> probe_fill_versions() { return {{{"plain", true, mask_rows_plain}}}; }
+#endif
+
+// The first version this processor runs, chosen once.
+FillVersion::MaskRows best_mask_rows() {
+    for (const FillVersion &v : fill_versions())
+        if (v.runs) return v.mask_rows;
+    return mask_rows_plain;
+}
+const FillVersion::MaskRows mask_rows = best_mask_rows();
 
 } // namespace
 
-// Rows as wide as the screen lie one after another: one run over all of them.
+std::span<const FillVersion> fill_versions() {
+    static const auto versions = probe_fill_versions(); // whoever asks first, even at start-up
+    return versions;
+}
+
+// Rows as wide as the screen lie one after another: one run over all of them. Any other
+// rectangle is one call over its rows.
 void Screen::fill(Rect r, uint8_t mask, uint8_t value) {
     Rect c = r.clipped();
     if (c.empty()) return;
     const uint8_t keep = static_cast<uint8_t>(~mask), set = value & mask;
-    const size_t width = static_cast<size_t>(c.width());
+    const size_t width = static_cast<size_t>(c.width()), rows = static_cast<size_t>(c.height());
     if (width == kScreenWidth)
-        mask_bytes(&pixels_[index(0, c.y0)], width * static_cast<size_t>(c.height()), keep, set);
+        mask_rows(&pixels_[index(0, c.y0)], width * rows, 1, 0, keep, set);
     else
-        for (int64_t y = c.y0; y <= c.y1; ++y)
-            mask_bytes(&pixels_[index(c.x0, y)], width, keep, set);
+        mask_rows(&pixels_[index(c.x0, c.y0)], width, rows, kScreenWidth, keep, set);
     ++generation;
 }
 
