@@ -1,23 +1,65 @@
 // Clearing, copying and products. Every target element is summed in a local double from 0.0,
 // its terms in ascending k, and stored once its sum is complete: the same doubles as summing
-// in the target itself, and the same bits in every build. Targets are stored row by row,
-// element by element, each before the next sum starts, so a target must not share storage
-// with an input: a later sum would read an element already replaced.
+// in the target itself, and the same bits in every build. A product forms a block of up to
+// three rows by four columns of its target in one pass over k, each element its own sum (so
+// the order of each sum's terms is that of the plain loop), and stores the block when its sums
+// are complete. A target must therefore not share storage with an input: a later block would
+// read an element already replaced.
 #include "numeric.h"
 
 namespace {
 
-// Σ a[k]·b(k, column) for k < n, in ascending k.
-double dot(const double *a, const double *const *b_rows, int32_t column, int32_t n) {
-    double sum = 0.0;
-    for (int32_t k = 0; k < n; ++k) sum += a[k] * b_rows[k][column];
-    return sum;
+constexpr int32_t kBlockRows = 3, kBlockColumns = 4;
+
+// c(i0 + r, j0 + s) = Σ a(i0 + r, k)·b(k, j0 + s) for k < p, r < R, s < C: R × C sums side by
+// side, each in ascending k.
+template <int R, int C>
+void product_block(const double *const *a, const double *const *b, double *const *c,
+                   int32_t i0, int32_t j0, int32_t p) {
+    double sum[R][C] = {};
+    const double *a_row[R];
+    for (int r = 0; r < R; ++r) a_row[r] = a[i0 + r];
+    for (int32_t k = 0; k < p; ++k) {
+        const double *b_row = b[k] + j0;
+        for (int r = 0; r < R; ++r)
+            for (int s = 0; s < C; ++s) sum[r][s] += a_row[r][k] * b_row[s];
+    }
+    for (int r = 0; r < R; ++r)
+        for (int s = 0; s < C; ++s) c[i0 + r][j0 + s] = sum[r][s];
 }
 
-double dot(const double *a, const double *x, int32_t n) {
-    double sum = 0.0;
-    for (int32_t k = 0; k < n; ++k) sum += a[k] * x[k];
-    return sum;
+using ProductBlock = void (*)(const double *const *, const double *const *, double *const *,
+                              int32_t, int32_t, int32_t);
+
+template <int R, int... C>
+constexpr ProductBlock kBlocksOfRows[] = {product_block<R, C>...};
+
+// kProductBlocks[R - 1][C - 1] forms an R × C block.
+constexpr const ProductBlock *kProductBlocks[kBlockRows] = {
+    kBlocksOfRows<1, 1, 2, 3, 4>, kBlocksOfRows<2, 1, 2, 3, 4>, kBlocksOfRows<3, 1, 2, 3, 4>};
+
+// c (m × q) = a (m × p) · b (p × q), block by block.
+void product(int32_t m, int32_t p, int32_t q, const double *const *a, const double *const *b,
+             double *const *c) {
+    for (int32_t i = 0; i < m; i += kBlockRows) {
+        const int32_t rows = m - i < kBlockRows ? m - i : kBlockRows;
+        for (int32_t j = 0; j < q; j += kBlockColumns) {
+            const int32_t columns = q - j < kBlockColumns ? q - j : kBlockColumns;
+            kProductBlocks[rows - 1][columns - 1](a, b, c, i, j, p);
+        }
+    }
+}
+
+// y[i0 + r] = Σ a(i0 + r, k)·x[k] for k < n, r < R: R sums side by side, each in ascending k.
+template <int R>
+void rows_times_vector(const double *const *a, const double *x, double *y, int32_t i0,
+                       int32_t n) {
+    double sum[R] = {};
+    const double *a_row[R];
+    for (int r = 0; r < R; ++r) a_row[r] = a[i0 + r];
+    for (int32_t k = 0; k < n; ++k)
+        for (int r = 0; r < R; ++r) sum[r] += a_row[r][k] * x[k];
+    for (int r = 0; r < R; ++r) y[i0 + r] = sum[r];
 }
 
 } // namespace
@@ -54,17 +96,26 @@ int32_t Lib_matvec(Vector y, Matrix a, Vector x) {
 
 int32_t Lib_vecmat(Vector y, Vector x, Matrix a) {
     int32_t n = Lib_matrows(a);
-    for (int32_t j = 0; j < n; ++j) y[j] = dot(x, a, j, n);
+    // x as a matrix of one row, y as the one row of the target.
+    const double *const x_rows[1] = {x};
+    double *const y_rows[1] = {y};
+    product(1, n, n, x_rows, a, y_rows);
     return 0;
 }
 
 void Lib_matprod(int32_t m, int32_t p, int32_t q, Matrix a, Matrix b, Matrix c) {
-    for (int32_t i = 0; i < m; ++i)
-        for (int32_t j = 0; j < q; ++j) c[i][j] = dot(a[i], b, j, p);
+    product(m, p, q, a, b, c);
 }
 
 void Lib_matvecprod(int32_t m, int32_t n, Matrix a, Vector x, Vector y) {
-    for (int32_t i = 0; i < m; ++i) y[i] = dot(a[i], x, n);
+    int32_t i = 0;
+    for (; i + 4 <= m; i += 4) rows_times_vector<4>(a, x, y, i, n);
+    switch (m - i) {
+    case 3: rows_times_vector<3>(a, x, y, i, n); break;
+    case 2: rows_times_vector<2>(a, x, y, i, n); break;
+    case 1: rows_times_vector<1>(a, x, y, i, n); break;
+    default: break;
+    }
 }
 
 } // extern "C"
