@@ -23,8 +23,8 @@ namespace {
 
 // The fill's inner loop, pixel = (pixel & keep) | set, in chunks of 64, 16 or 8 bytes through
 // gcc's vector types: the same source is built for AVX-512 (one register a chunk), for AVX2
-// and for plain x86-64 (two or four registers a chunk). A row is done in whole chunks and then
-// one chunk that ends at the row's end and may cover bytes already done: keep and set touch
+// and for plain x86-64 (two or four registers a chunk). A row is done in whole chunks and one
+// chunk that ends at the row's end and may cover bytes the others do too: keep and set touch
 // different bits, so doing a pixel twice gives what doing it once gives. Every pixel is thus
 // written at full width however wide the row, with no byte-at-a-time tail.
 using Chunk64 = uint8_t __attribute__((vector_size(64)));
@@ -32,20 +32,37 @@ using Chunk16 = uint8_t __attribute__((vector_size(16)));
 using Chunk8 = uint8_t __attribute__((vector_size(8)));
 
 template <typename Chunk>
-[[gnu::always_inline]] inline void mask_chunk(uint8_t *p, uint8_t keep, uint8_t set) {
-    Chunk v;
+[[gnu::always_inline]] inline void masked(Chunk &v, const uint8_t *p, uint8_t keep, uint8_t set) {
     std::memcpy(&v, p, sizeof v);
     v = (v & keep) | set;
+}
+
+template <typename Chunk>
+[[gnu::always_inline]] inline void mask_chunk(uint8_t *p, uint8_t keep, uint8_t set) {
+    Chunk v;
+    masked(v, p, keep, set);
     std::memcpy(p, &v, sizeof v);
 }
 
-// A row at least one chunk wide.
+// A row at least one chunk wide. The chunk at the row's end is read first: read after the
+// chunks before it were written, it would wait for the stores it overlaps, once every row.
+// Four chunks a step, so the loop's own instructions do not hold back the stores.
 template <typename Chunk>
 [[gnu::always_inline]] inline void mask_row(uint8_t *p, size_t width, uint8_t keep,
                                             uint8_t set) {
+    constexpr size_t n = sizeof(Chunk);
+    const size_t last = width - n;
+    Chunk tail;
+    masked(tail, p + last, keep, set);
     size_t at = 0;
-    for (; at + sizeof(Chunk) <= width; at += sizeof(Chunk)) mask_chunk<Chunk>(p + at, keep, set);
-    if (at < width) mask_chunk<Chunk>(p + width - sizeof(Chunk), keep, set);
+    for (; at + 4 * n <= last; at += 4 * n) {
+        mask_chunk<Chunk>(p + at, keep, set);
+        mask_chunk<Chunk>(p + at + n, keep, set);
+        mask_chunk<Chunk>(p + at + 2 * n, keep, set);
+        mask_chunk<Chunk>(p + at + 3 * n, keep, set);
+    }
+    for (; at < last; at += n) mask_chunk<Chunk>(p + at, keep, set);
+    std::memcpy(p + last, &tail, n);
 }
 
 template <typename Chunk>
