@@ -27,11 +27,13 @@ struct QuietHost {
     ~QuietHost() { tolvan::install_host(nullptr); }
 };
 
+// Baseline: memset of the same bytes, the gray memory's own.
 void BM_Memset(benchmark::State &state) {
-    std::vector<uint8_t> pixels(kBytes, 0xFF);
+    QuietHost quiet;
+    auto *pixels = static_cast<uint8_t *>(Lib_graymemaddr(0));
     for (auto _ : state) {
-        std::memset(pixels.data(), 0x7F, kBytes);
-        benchmark::DoNotOptimize(pixels.data());
+        std::memset(pixels, 0x7F, kBytes);
+        benchmark::DoNotOptimize(pixels);
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kBytes));

@@ -2,6 +2,7 @@
 //
 // This file is built with -O3 in optimised builds (CMakeLists.txt): gcc vectorises the word
 // loop only there, and the loop then runs at the speed of memset over the same bytes.
+#include <cstdint>
 #include <cstring>
 
 #include "image.h"
@@ -25,6 +26,15 @@ void and_words(unsigned char *pixels, int32_t words, uint32_t keep) {
     }
 }
 
+// The words before the first 64-byte boundary first, so that the vector steps of the rest
+// never store across two cache lines (a gray memory need not start on one).
+void and_words_aligned(unsigned char *pixels, int32_t words, uint32_t keep) {
+    const auto to_boundary = static_cast<int32_t>((-reinterpret_cast<uintptr_t>(pixels) & 63) / 4);
+    const int32_t head = to_boundary < words ? to_boundary : words;
+    and_words(pixels, head, keep);
+    and_words(pixels + 4 * static_cast<size_t>(head), words - head, keep);
+}
+
 } // namespace
 
 extern "C" int32_t Lib_cleargraybits(int32_t n, int32_t bits) {
@@ -35,6 +45,6 @@ extern "C" int32_t Lib_cleargraybits(int32_t n, int32_t bits) {
     // Whole words only: the last width × height mod 4 pixels stay as they are.
     const int64_t pixel_count = int64_t{Lib_user317()} * Lib_user318();
     const int32_t words = static_cast<int32_t>(pixel_count / 4);
-    and_words(pixels, words, keep);
+    and_words_aligned(pixels, words, keep);
     return words;
 }

@@ -5,6 +5,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#include <immintrin.h>
+#endif
+
 #include "tolvan/device/sjis_font.h"
 
 namespace tolvan {
@@ -101,9 +105,26 @@ void mask_rows_plain(uint8_t *p, size_t width, size_t rows, size_t stride, uint8
 #else
 #define ZK_TARGET_V4 "avx512f,avx512bw,avx512cd,avx512dq,avx512vl,avx2,bmi,bmi2,fma,lzcnt,movbe"
 #endif
+// With AVX-512 a row ends in one masked load and store of the bytes left after its whole
+// chunks, in place of a last chunk that overlaps the one before: on rows that start on a
+// cache line (a fill from x = 0) no store then straddles two lines.
+[[gnu::target(ZK_TARGET_V4), gnu::always_inline]] inline void
+mask_tail_v4(uint8_t *p, size_t bytes, uint8_t keep, uint8_t set) {
+    const __mmask64 left = static_cast<__mmask64>(~uint64_t{0} >> (64 - bytes));
+    const __m512i v = _mm512_maskz_loadu_epi8(left, p);
+    const __m512i k = _mm512_set1_epi8(static_cast<char>(keep));
+    const __m512i s = _mm512_set1_epi8(static_cast<char>(set));
+    _mm512_mask_storeu_epi8(p, left, _mm512_or_si512(_mm512_and_si512(v, k), s));
+}
+
 [[gnu::target(ZK_TARGET_V4)]] void mask_rows_v4(uint8_t *p, size_t width, size_t rows,
                                                 size_t stride, uint8_t keep, uint8_t set) {
-    mask_rows_body(p, width, rows, stride, keep, set);
+    const size_t whole = width & ~size_t{63};
+    if (whole == width || whole == 0) return mask_rows_body(p, width, rows, stride, keep, set);
+    for (size_t r = 0; r < rows; ++r, p += stride) {
+        mask_row<Chunk64>(p, whole, keep, set);
+        mask_tail_v4(p + whole, width - whole, keep, set);
+    }
 }
 
 [[gnu::target("avx2")]] void mask_rows_avx2(uint8_t *p, size_t width, size_t rows,
