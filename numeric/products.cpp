@@ -7,6 +7,10 @@
 // read an element already replaced.
 #include "numeric.h"
 
+#include <array>
+
+#include "products.h"
+
 namespace {
 
 constexpr int32_t kBlockRows = 3, kBlockColumns = 4;
@@ -28,6 +32,33 @@ void product_block(const double *const *a, const double *const *b, double *const
         for (int s = 0; s < C; ++s) c[i0 + r][j0 + s] = sum[r][s];
 }
 
+// The fit's block with AVX: each row of three sums the first three lanes of a vector of four
+// doubles, so that a step of k is three multiplications and three additions, one instruction
+// each. Lane j is the row's sum for column j, from 0.0 in ascending k as in product_block; the
+// fourth lane is never stored.
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+using FourDoubles = double __attribute__((vector_size(32)));
+
+[[gnu::target("arch=x86-64-v3")]] void product_3x3_v3(const double *const *a,
+                                                      const double *const *b, double *const *c,
+                                                      int32_t i0, int32_t j0, int32_t p) {
+    FourDoubles sum0 = {}, sum1 = {}, sum2 = {};
+    const double *a0 = a[i0], *a1 = a[i0 + 1], *a2 = a[i0 + 2];
+    for (int32_t k = 0; k < p; ++k) {
+        const double *b_row = b[k] + j0;
+        const FourDoubles b_k = {b_row[0], b_row[1], b_row[2], 0.0};
+        sum0 += a0[k] * b_k;
+        sum1 += a1[k] * b_k;
+        sum2 += a2[k] * b_k;
+    }
+    for (int s = 0; s < 3; ++s) {
+        c[i0][j0 + s] = sum0[s];
+        c[i0 + 1][j0 + s] = sum1[s];
+        c[i0 + 2][j0 + s] = sum2[s];
+    }
+}
+#endif
+
 using ProductBlock = void (*)(const double *const *, const double *const *, double *const *,
                               int32_t, int32_t, int32_t);
 
@@ -38,9 +69,17 @@ constexpr ProductBlock kBlocksOfRows[] = {product_block<R, C>...};
 constexpr const ProductBlock *kProductBlocks[kBlockRows] = {
     kBlocksOfRows<1, 1, 2, 3, 4>, kBlocksOfRows<2, 1, 2, 3, 4>, kBlocksOfRows<3, 1, 2, 3, 4>};
 
+zk::ProductBlock3x3 best_block_3x3() {
+    for (const zk::ProductVersion &v : zk::product_versions())
+        if (v.runs) return v.block;
+    return product_block<3, 3>;
+}
+
 // c (m × q) = a (m × p) · b (p × q), block by block.
 void product(int32_t m, int32_t p, int32_t q, const double *const *a, const double *const *b,
              double *const *c) {
+    static const zk::ProductBlock3x3 block_3x3 = best_block_3x3();
+    if (m == 3 && q == 3) return block_3x3(a, b, c, 0, 0, p);
     for (int32_t i = 0; i < m; i += kBlockRows) {
         const int32_t rows = m - i < kBlockRows ? m - i : kBlockRows;
         for (int32_t j = 0; j < q; j += kBlockColumns) {
@@ -63,6 +102,20 @@ void rows_times_vector(const double *const *a, const double *x, double *y, int32
 }
 
 } // namespace
+
+std::span<const zk::ProductVersion> zk::product_versions() {
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+    static const std::array<ProductVersion, 2> versions = [] {
+        __builtin_cpu_init();
+        return std::array<ProductVersion, 2>{
+            {{"x86-64-v3", __builtin_cpu_supports("x86-64-v3") != 0, product_3x3_v3},
+             {"plain", true, product_block<3, 3>}}};
+    }();
+#else
+    static const std::array<ProductVersion, 1> versions = {{{"plain", true, product_block<3, 3>}}};
+#endif
+    return versions;
+}
 
 extern "C" {
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "numeric/numeric.h"
+#include "numeric/products.h"
 #include "tests/support/case_names.h"
 #include "tolvan/seam/test_host.h"
 
@@ -317,6 +318,21 @@ TEST(Products, GiveTheBitsOfThePlainLoopsOnRandomMatrices) {
         Lib_matvecprod(s.m, s.p, a.m(), x.m()[0], y.data());
         plain_matvecprod(s.m, s.p, a.m(), x.m()[0], y_want.data());
         ASSERT_TRUE(same_bits(y, y_want)) << "Lib_matvecprod(" << s.m << ", " << s.p << ")";
+    }
+}
+
+// Every version of the fit's 3 × 3 block, not only the one this processor's products take.
+TEST(Products, EveryVersionOfTheFitsBlockGivesTheBitsOfThePlainLoops) {
+    std::mt19937_64 random(11);
+    for (const zk::ProductVersion &v : zk::product_versions()) {
+        if (!v.runs) continue;
+        for (int32_t count : {0, 1, 3, 4, 7, 64, 511, 512}) {
+            PlainMatrix a(3, count, random), b(count, 3, random);
+            PlainMatrix got(3, 3, random), want(3, 3, random);
+            v.block(a.m(), b.m(), got.m(), 0, 0, count);
+            plain_matprod(3, count, 3, a.m(), b.m(), want.m());
+            EXPECT_TRUE(same_bits(got.entries, want.entries)) << v.name << " at " << count;
+        }
     }
 }
 
