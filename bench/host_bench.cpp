@@ -13,6 +13,7 @@
 #include "app/app.h"
 #include "host/host.h"
 #include "host/service_call.h"
+#include "tolvan/device/planes.h"
 #include "tolvan/frontends/script_player.h"
 #include "tolvan/services/services.h"
 
@@ -143,6 +144,33 @@ void BM_FillOneNarrower(benchmark::State &state) {
     state.SetBytesProcessed(state.iterations() * 511 * 480);
 }
 BENCHMARK(BM_FillOneNarrower)->Unit(benchmark::kMicrosecond);
+
+// Each version of the fills' inner loop this processor runs, on the host's frame: how the
+// AVX2 and plain versions, which other processors take, compare with memset here.
+void BM_FillVersion(benchmark::State &state, tolvan::FillVersion version, size_t width) {
+    ScriptedHost h;
+    uint8_t *frame = h.host.screen().data();
+    for (auto _ : state) {
+        if (width == tolvan::kScreenWidth)
+            version.mask_rows(frame, width * 480, 1, 0, 0x7F, 0);
+        else
+            version.mask_rows(frame, width, 480, tolvan::kScreenWidth, 0x7F, 0);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations() * width * 480));
+}
+
+[[maybe_unused]] const bool kFillVersionsRegistered = [] {
+    for (const tolvan::FillVersion &v : tolvan::fill_versions()) {
+        if (!v.runs) continue;
+        for (size_t width : {size_t{512}, size_t{511}})
+            benchmark::RegisterBenchmark(
+                ("BM_FillVersion/" + std::string(v.name) + "/" + std::to_string(width)).c_str(),
+                BM_FillVersion, v, width)
+                ->Unit(benchmark::kMicrosecond);
+    }
+    return true;
+}();
 
 // Baseline of the fills: memset of as many bytes, into the host's own frame.
 void BM_MemsetOfTheFill(benchmark::State &state) {

@@ -25,13 +25,15 @@ Rect Rect::clipped() const {
 
 namespace {
 
-// The fill's inner loop, pixel = (pixel & keep) | set, in chunks of 64, 16 or 8 bytes through
-// gcc's vector types: the same source is built for AVX-512 (one register a chunk), for AVX2
-// and for plain x86-64 (two or four registers a chunk). A row is done in whole chunks and one
+// The fill's inner loop, pixel = (pixel & keep) | set, in chunks through gcc's vector types:
+// the same source is built for AVX-512 (chunks of 64 bytes), AVX2 (32) and plain x86-64 (16),
+// each a register wide (wider, gcc would split every chunk through the stack), and for narrow
+// rows in chunks of 16 or 8 bytes. A row is done in whole chunks and one
 // chunk that ends at the row's end and may cover bytes the others do too: keep and set touch
 // different bits, so doing a pixel twice gives what doing it once gives. Every pixel is thus
 // written at full width however wide the row, with no byte-at-a-time tail.
 using Chunk64 = uint8_t __attribute__((vector_size(64)));
+using Chunk32 = uint8_t __attribute__((vector_size(32)));
 using Chunk16 = uint8_t __attribute__((vector_size(16)));
 using Chunk8 = uint8_t __attribute__((vector_size(8)));
 
@@ -75,10 +77,12 @@ template <typename Chunk>
     for (size_t r = 0; r < rows; ++r) mask_row<Chunk>(p + r * stride, width, keep, set);
 }
 
+// Widest: the chunk a register holds in the version being built.
+template <typename Widest>
 [[gnu::always_inline]] inline void mask_rows_body(uint8_t *p, size_t width, size_t rows,
                                                   size_t stride, uint8_t keep, uint8_t set) {
-    if (width >= 64)
-        mask_each_row<Chunk64>(p, width, rows, stride, keep, set);
+    if (width >= sizeof(Widest))
+        mask_each_row<Widest>(p, width, rows, stride, keep, set);
     else if (width >= 16)
         mask_each_row<Chunk16>(p, width, rows, stride, keep, set);
     else if (width >= 8)
@@ -93,7 +97,7 @@ template <typename Chunk>
 
 void mask_rows_plain(uint8_t *p, size_t width, size_t rows, size_t stride, uint8_t keep,
                      uint8_t set) {
-    mask_rows_body(p, width, rows, stride, keep, set);
+    mask_rows_body<Chunk16>(p, width, rows, stride, keep, set);
 }
 
 #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
@@ -120,7 +124,8 @@ mask_tail_v4(uint8_t *p, size_t bytes, uint8_t keep, uint8_t set) {
 [[gnu::target(ZK_TARGET_V4)]] void mask_rows_v4(uint8_t *p, size_t width, size_t rows,
                                                 size_t stride, uint8_t keep, uint8_t set) {
     const size_t whole = width & ~size_t{63};
-    if (whole == width || whole == 0) return mask_rows_body(p, width, rows, stride, keep, set);
+    if (whole == width || whole == 0)
+        return mask_rows_body<Chunk64>(p, width, rows, stride, keep, set);
     for (size_t r = 0; r < rows; ++r, p += stride) {
         mask_row<Chunk64>(p, whole, keep, set);
         mask_tail_v4(p + whole, width - whole, keep, set);
@@ -129,7 +134,7 @@ mask_tail_v4(uint8_t *p, size_t bytes, uint8_t keep, uint8_t set) {
 
 [[gnu::target("avx2")]] void mask_rows_avx2(uint8_t *p, size_t width, size_t rows,
                                             size_t stride, uint8_t keep, uint8_t set) {
-    mask_rows_body(p, width, rows, stride, keep, set);
+    mask_rows_body<Chunk32>(p, width, rows, stride, keep, set);
 }
 
 // Asked while the program's objects are built, so the processor is probed here first.
