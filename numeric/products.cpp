@@ -39,9 +39,9 @@ void product_block(const double *const *a, const double *const *b, double *const
 #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
 using FourDoubles = double __attribute__((vector_size(32)));
 
-[[gnu::target("arch=x86-64-v3")]] void product_3x3_v3(const double *const *a,
-                                                      const double *const *b, double *const *c,
-                                                      int32_t i0, int32_t j0, int32_t p) {
+[[gnu::target("avx2")]] void product_3x3_avx2(const double *const *a, const double *const *b,
+                                              double *const *c, int32_t i0, int32_t j0,
+                                              int32_t p) {
     FourDoubles sum0 = {}, sum1 = {}, sum2 = {};
     const double *a0 = a[i0], *a1 = a[i0 + 1], *a2 = a[i0 + 2];
     for (int32_t k = 0; k < p; ++k) {
@@ -108,7 +108,7 @@ std::span<const zk::ProductVersion> zk::product_versions() {
     static const std::array<ProductVersion, 2> versions = [] {
         __builtin_cpu_init();
         return std::array<ProductVersion, 2>{
-            {{"x86-64-v3", __builtin_cpu_supports("x86-64-v3") != 0, product_3x3_v3},
+            {{"avx2", __builtin_cpu_supports("avx2") != 0, product_3x3_avx2},
              {"plain", true, product_block<3, 3>}}};
     }();
 #else

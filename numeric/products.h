@@ -20,7 +20,7 @@ struct ProductVersion {
     ProductBlock3x3 block;
 };
 
-// Best first (x86-64-v3, then plain); the products take the first that runs, and tests hold
+// Best first (AVX2, then plain); the products take the first that runs, and tests hold
 // the others to the same bits.
 std::span<const ProductVersion> product_versions();
 

@@ -101,14 +101,10 @@ void mask_rows_plain(uint8_t *p, size_t width, size_t rows, size_t stride, uint8
 }
 
 #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
-// x86-64-v4 is AVX-512 F, BW, CD, DQ and VL over AVX2. A 32-bit build cannot take the level by
-// its name in a function's target (gcc then refuses to inline the body), so there it is
-// spelled out feature by feature: the same instructions.
-#if defined(__x86_64__)
-#define ZK_TARGET_V4 "arch=x86-64-v4"
-#else
-#define ZK_TARGET_V4 "avx512f,avx512bw,avx512cd,avx512dq,avx512vl,avx2,bmi,bmi2,fma,lzcnt,movbe"
-#endif
+// The x86-64-v4 version: that level's AVX-512 instructions (F, BW, CD, DQ and VL), named one
+// by one rather than as the level, which a 32-bit build refuses in a function's target, and
+// probed one by one, as every compiler of the builds can.
+#define ZK_TARGET_V4 "avx512f,avx512bw,avx512cd,avx512dq,avx512vl"
 // With AVX-512 a row ends in one masked load and store of the bytes left after its whole
 // chunks, in place of a last chunk that overlaps the one before: on rows that start on a
 // cache line (a fill from x = 0) no store then straddles two lines.
@@ -140,7 +136,10 @@ mask_tail_v4(uint8_t *p, size_t bytes, uint8_t keep, uint8_t set) {
 // Asked while the program's objects are built, so the processor is probed here first.
 std::array<FillVersion, 3> probe_fill_versions() {
     __builtin_cpu_init();
-    return {{{"x86-64-v4", __builtin_cpu_supports("x86-64-v4") != 0, mask_rows_v4},
+    const bool v4 = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+                    __builtin_cpu_supports("avx512cd") && __builtin_cpu_supports("avx512dq") &&
+                    __builtin_cpu_supports("avx512vl");
+    return {{{"x86-64-v4", v4, mask_rows_v4},
              {"avx2", __builtin_cpu_supports("avx2") != 0, mask_rows_avx2},
              {"plain", true, mask_rows_plain}}};
 }
