@@ -12,15 +12,22 @@
 
 #include <string>
 
-// Every SDL function the window calls.
+// SDL_syswm.h's, which brings the window system's own headers along: declared here alone.
+struct SDL_SysWMinfo;
+extern "C" SDL_bool SDLCALL SDL_GetWindowWMInfo(SDL_Window *window, struct SDL_SysWMinfo *info);
+
+// Every SDL function the window front end calls.
 #define TOLVAN_SDL_FUNCTIONS(X)                                                                  \
     X(SDL_GetVersion) X(SDL_SetMainReady) X(SDL_Init) X(SDL_Quit) X(SDL_GetError)                \
-    X(SDL_GetCurrentVideoDriver) X(SDL_SetHint) X(SDL_CreateWindow) X(SDL_DestroyWindow)         \
-    X(SDL_GetWindowSurface) X(SDL_SetWindowMinimumSize) X(SDL_GetWindowDisplayMode)              \
-    X(SDL_GetWindowFlags) X(SDL_SetWindowFullscreen) X(SDL_SetWindowTitle)                       \
-    X(SDL_WarpMouseInWindow) X(SDL_ShowCursor) X(SDL_WaitEvent) X(SDL_WaitEventTimeout)          \
-    X(SDL_PollEvent) X(SDL_MapRGB) X(SDL_FillRect) X(SDL_LockSurface) X(SDL_UnlockSurface)       \
-    X(SDL_UpdateWindowSurfaceRects)
+    X(SDL_GetCurrentVideoDriver) X(SDL_SetHint) X(SDL_GetTicks) X(SDL_CreateWindow)              \
+    X(SDL_DestroyWindow) X(SDL_GetWindowSurface) X(SDL_SetWindowMinimumSize)                     \
+    X(SDL_GetWindowDisplayMode) X(SDL_GetWindowFlags) X(SDL_SetWindowFullscreen)                 \
+    X(SDL_SetWindowTitle) X(SDL_GetWindowSize) X(SDL_SetWindowSize) X(SDL_GetWindowPosition)     \
+    X(SDL_SetWindowPosition) X(SDL_GetWindowBordersSize) X(SDL_GetDisplayBounds)                 \
+    X(SDL_GetDisplayUsableBounds) X(SDL_GetWindowWMInfo) X(SDL_WarpMouseInWindow)                \
+    X(SDL_GetGlobalMouseState) X(SDL_ShowCursor) X(SDL_WaitEvent) X(SDL_WaitEventTimeout)        \
+    X(SDL_PollEvent) X(SDL_EventState) X(SDL_MapRGB) X(SDL_FillRect) X(SDL_LockSurface)          \
+    X(SDL_UnlockSurface) X(SDL_UpdateWindowSurfaceRects)
 
 namespace tolvan {
 
