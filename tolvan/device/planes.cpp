@@ -28,10 +28,10 @@ namespace {
 // The fill's inner loop, pixel = (pixel & keep) | set, in chunks through gcc's vector types:
 // the same source is built for AVX-512 (chunks of 64 bytes), AVX2 (32) and plain x86-64 (16),
 // each a register wide (wider, gcc would split every chunk through the stack), and for narrow
-// rows in chunks of 16 or 8 bytes. A row is done in whole chunks and one
-// chunk that ends at the row's end and may cover bytes the others do too: keep and set touch
-// different bits, so doing a pixel twice gives what doing it once gives. Every pixel is thus
-// written at full width however wide the row, with no byte-at-a-time tail.
+// rows in chunks of 16 or 8 bytes. A row is done in whole chunks and one chunk that ends at
+// the row's end and may cover bytes the others do too: keep and set touch different bits, so
+// doing a pixel twice gives what doing it once gives. Every pixel is thus written at full
+// width however wide the row, with no byte-at-a-time tail.
 using Chunk64 = uint8_t __attribute__((vector_size(64)));
 using Chunk32 = uint8_t __attribute__((vector_size(32)));
 using Chunk16 = uint8_t __attribute__((vector_size(16)));
