@@ -1,16 +1,19 @@
 // The host's own costs: a bare service round trip against a plain call through a function
 // pointer; the pointer service in script mode, which must cost the same per call however many
 // calls and blocks came before; and a dot entry of 512 dots against the bare drawing of the
-// same dots and the one fill that closes it.
+// same dots and the one fill that closes it; the host's fills against memset of their bytes.
 #include <benchmark/benchmark.h>
 
 #include <array>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "app/app.h"
 #include "host/host.h"
 #include "host/service_call.h"
+#include "tolvan/device/planes.h"
 #include "tolvan/frontends/script_player.h"
 #include "tolvan/services/services.h"
 
@@ -130,8 +133,58 @@ BENCHMARK(BM_Plot512)->Unit(benchmark::kMicrosecond);
 void BM_WholeScreenFill(benchmark::State &state) {
     ScriptedHost h;
     for (auto _ : state) benchmark::DoNotOptimize(zk::user_value(359, 0, 0, 511, 479, 128, 0));
+    state.SetBytesProcessed(state.iterations() * 512 * 480);
 }
 BENCHMARK(BM_WholeScreenFill)->Unit(benchmark::kMicrosecond);
+
+// A fill one pixel narrower than the screen: its rows no longer lie one after another.
+void BM_FillOneNarrower(benchmark::State &state) {
+    ScriptedHost h;
+    for (auto _ : state) benchmark::DoNotOptimize(zk::user_value(359, 0, 0, 510, 479, 128, 0));
+    state.SetBytesProcessed(state.iterations() * 511 * 480);
+}
+BENCHMARK(BM_FillOneNarrower)->Unit(benchmark::kMicrosecond);
+
+// Each version of the fills' inner loop this processor runs, on the host's frame: how the
+// AVX2 and plain versions, which other processors take, compare with memset here.
+void BM_FillVersion(benchmark::State &state, tolvan::FillVersion version, size_t width) {
+    ScriptedHost h;
+    uint8_t *frame = h.host.screen().data();
+    for (auto _ : state) {
+        if (width == tolvan::kScreenWidth)
+            version.mask_rows(frame, width * 480, 1, 0, 0x7F, 0);
+        else
+            version.mask_rows(frame, width, 480, tolvan::kScreenWidth, 0x7F, 0);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations() * width * 480));
+}
+
+[[maybe_unused]] const bool kFillVersionsRegistered = [] {
+    for (const tolvan::FillVersion &v : tolvan::fill_versions()) {
+        if (!v.runs) continue;
+        for (size_t width : {size_t{512}, size_t{511}})
+            benchmark::RegisterBenchmark(
+                ("BM_FillVersion/" + std::string(v.name) + "/" + std::to_string(width)).c_str(),
+                BM_FillVersion, v, width)
+                ->Unit(benchmark::kMicrosecond);
+    }
+    return true;
+}();
+
+// Baseline of the fills: memset of as many bytes, into the host's own frame.
+void BM_MemsetOfTheFill(benchmark::State &state) {
+    const size_t bytes = size_t(state.range(0)) * 480;
+    ScriptedHost h;
+    uint8_t *frame = h.host.screen().data();
+    for (auto _ : state) {
+        std::memset(frame, 0x7F, bytes);
+        benchmark::DoNotOptimize(frame);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations() * bytes));
+}
+BENCHMARK(BM_MemsetOfTheFill)->Arg(512)->Arg(511)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

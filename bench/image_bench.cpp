@@ -1,12 +1,13 @@
 // Clearing bits of a whole 512 × 480 gray memory against memset over the same 245,760 bytes,
 // measured in the same run. The routine's file is built with -O3 (CMakeLists.txt); the same
-// word loop held to -O2 is measured beside it to show why.
+// word loop held to -O2 is measured beside it to show why. The heap is held (bench_support.h).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <cstring>
 #include <vector>
 
+#include "bench/bench_support.h"
 #include "image/image.h"
 #include "tolvan/core/host_system.h"
 #include "tolvan/services/services.h"
@@ -26,11 +27,13 @@ struct QuietHost {
     ~QuietHost() { tolvan::install_host(nullptr); }
 };
 
+// Baseline: memset of the same bytes, the gray memory's own.
 void BM_Memset(benchmark::State &state) {
-    std::vector<uint8_t> pixels(kBytes, 0xFF);
+    QuietHost quiet;
+    auto *pixels = static_cast<uint8_t *>(Lib_graymemaddr(0));
     for (auto _ : state) {
-        std::memset(pixels.data(), 0x7F, kBytes);
-        benchmark::DoNotOptimize(pixels.data());
+        std::memset(pixels, 0x7F, kBytes);
+        benchmark::DoNotOptimize(pixels);
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kBytes));
@@ -70,4 +73,4 @@ BENCHMARK(BM_WordLoopAtO2);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv) { return bench::main_with_held_heap(argc, argv); }

@@ -53,6 +53,57 @@ void BM_CalclineFarDots(benchmark::State &state) {
 }
 BENCHMARK(BM_CalclineFarDots)->Arg(3)->Arg(64)->Arg(512);
 
+// The fit's normal matrix alone, Xt.X of `count` dots by Lib_matprod(3, count, 3), against
+// the plain loops that define it: each of the nine sums in its own pass over the rows.
+struct DesignMatrices {
+    std::vector<double> x, xt;
+    std::vector<double *> x_rows, xt_rows;
+    double n[9];
+    double *n_rows[4] = {n, n + 3, n + 6, nullptr};
+    explicit DesignMatrices(int count) : x(3 * count), xt(3 * count) {
+        auto points = random_dots(count);
+        for (int i = 0; i < count; ++i) {
+            const double row[3] = {points[i].x * points[i].x, points[i].x, 1.0};
+            for (int k = 0; k < 3; ++k) x[3 * i + k] = xt[k * count + i] = row[k];
+        }
+        for (int i = 0; i < count; ++i) x_rows.push_back(&x[3 * i]);
+        for (int k = 0; k < 3; ++k) xt_rows.push_back(&xt[k * count]);
+        x_rows.push_back(nullptr);
+        xt_rows.push_back(nullptr);
+    }
+};
+
+void BM_NormalMatrix(benchmark::State &state) {
+    const int count = int(state.range(0));
+    DesignMatrices d(count);
+    for (auto _ : state) {
+        Lib_matprod(3, count, 3, d.xt_rows.data(), d.x_rows.data(), d.n_rows);
+        benchmark::DoNotOptimize(d.n);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_NormalMatrix)->Arg(512);
+
+[[gnu::noinline]] void plain_product(int m, int p, int q, double *const *a, double *const *b,
+                                     double *const *c) {
+    for (int i = 0; i < m; ++i)
+        for (int j = 0; j < q; ++j) {
+            c[i][j] = 0.0;
+            for (int k = 0; k < p; ++k) c[i][j] = c[i][j] + a[i][k] * b[k][j];
+        }
+}
+
+void BM_NormalMatrixPlainLoops(benchmark::State &state) {
+    const int count = int(state.range(0));
+    DesignMatrices d(count);
+    for (auto _ : state) {
+        plain_product(3, count, 3, d.xt_rows.data(), d.x_rows.data(), d.n_rows);
+        benchmark::DoNotOptimize(d.n);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_NormalMatrixPlainLoops)->Arg(512);
+
 // Baseline: the same normal equations, formed and solved by Eigen in ordinary heap memory.
 void BM_EigenNormalEquations(benchmark::State &state) {
     auto points = random_dots(int(state.range(0)));

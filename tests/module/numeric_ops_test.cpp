@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <random>
 #include <vector>
 
 #include "numeric/numeric.h"
+#include "numeric/products.h"
 #include "tests/support/case_names.h"
 #include "tolvan/seam/test_host.h"
 
@@ -249,6 +252,106 @@ TEST(Products, SquareProductsTakeTheOrderFromTheRowCount) {
     EXPECT_EQ(c.rows(3), (Rows{{1, 2, 42}, {3, 4, 42}}));
     EXPECT_EQ(Lib_matzero(c.m), 0);
     EXPECT_EQ(c.rows(3), (Rows{{0, 0, 42}, {0, 0, 42}}));
+}
+
+// A matrix in ordinary memory, its entries random doubles of widely spread magnitudes and
+// both signs, so that a sum taken in another order would round otherwise.
+struct PlainMatrix {
+    std::vector<double> entries;
+    std::vector<double *> row_pointers;
+    PlainMatrix(int32_t rows, int32_t cols, std::mt19937_64 &random)
+        : entries(size_t(rows) * size_t(cols)), row_pointers(size_t(rows) + 1, nullptr) {
+        std::uniform_real_distribution<double> mantissa(-1.0, 1.0);
+        std::uniform_int_distribution<int> exponent(-20, 20);
+        for (double &e : entries) e = std::ldexp(mantissa(random), exponent(random));
+        for (int32_t i = 0; i < rows; ++i)
+            row_pointers[size_t(i)] = entries.data() + size_t(i) * size_t(cols);
+    }
+    Matrix m() { return row_pointers.data(); }
+};
+
+// The products as defined: each target element set to 0.0, then each term added in ascending k.
+void plain_matprod(int32_t m, int32_t p, int32_t q, Matrix a, Matrix b, Matrix c) {
+    for (int32_t i = 0; i < m; ++i)
+        for (int32_t j = 0; j < q; ++j) {
+            c[i][j] = 0.0;
+            for (int32_t k = 0; k < p; ++k) c[i][j] = c[i][j] + a[i][k] * b[k][j];
+        }
+}
+
+void plain_matvecprod(int32_t m, int32_t n, Matrix a, Vector x, Vector y) {
+    for (int32_t i = 0; i < m; ++i) {
+        y[i] = 0.0;
+        for (int32_t k = 0; k < n; ++k) y[i] = y[i] + a[i][k] * x[k];
+    }
+}
+
+bool same_bits(const std::vector<double> &a, const std::vector<double> &b) {
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0;
+}
+
+struct ProductShape {
+    int32_t m, p, q;
+};
+
+// The fit's shapes (Xᵀ·X for every count it takes, Xᵀ·y, N⁻¹·v) and small shapes around the
+// products' blocks of rows and columns.
+std::vector<ProductShape> product_shapes() {
+    std::vector<ProductShape> shapes;
+    for (int32_t count = 3; count <= 512; ++count) shapes.push_back({3, count, 3});
+    for (int32_t m = 1; m <= 7; ++m)
+        for (int32_t p : {0, 1, 2, 5, 17})
+            for (int32_t q = 1; q <= 9; ++q) shapes.push_back({m, p, q});
+    return shapes;
+}
+
+TEST(Products, GiveTheBitsOfThePlainLoopsOnRandomMatrices) {
+    std::mt19937_64 random(20261226);
+    for (const ProductShape &s : product_shapes()) {
+        PlainMatrix a(s.m, s.p, random), b(s.p, s.q, random), x(1, s.p, random);
+        PlainMatrix got(s.m, s.q, random), want(s.m, s.q, random);
+        Lib_matprod(s.m, s.p, s.q, a.m(), b.m(), got.m());
+        plain_matprod(s.m, s.p, s.q, a.m(), b.m(), want.m());
+        ASSERT_TRUE(same_bits(got.entries, want.entries))
+            << "Lib_matprod(" << s.m << ", " << s.p << ", " << s.q << ")";
+        std::vector<double> y(size_t(s.m), 42.0), y_want(size_t(s.m), 7.0);
+        Lib_matvecprod(s.m, s.p, a.m(), x.m()[0], y.data());
+        plain_matvecprod(s.m, s.p, a.m(), x.m()[0], y_want.data());
+        ASSERT_TRUE(same_bits(y, y_want)) << "Lib_matvecprod(" << s.m << ", " << s.p << ")";
+    }
+}
+
+// Every version of the fit's 3 × 3 block, not only the one this processor's products take.
+TEST(Products, EveryVersionOfTheFitsBlockGivesTheBitsOfThePlainLoops) {
+    std::mt19937_64 random(11);
+    for (const zk::ProductVersion &v : zk::product_versions()) {
+        if (!v.runs) continue;
+        for (int32_t count : {0, 1, 3, 4, 7, 64, 511, 512}) {
+            PlainMatrix a(3, count, random), b(count, 3, random);
+            PlainMatrix got(3, 3, random), want(3, 3, random);
+            v.block(a.m(), b.m(), got.m(), 0, 0, count);
+            plain_matprod(3, count, 3, a.m(), b.m(), want.m());
+            EXPECT_TRUE(same_bits(got.entries, want.entries)) << v.name << " at " << count;
+        }
+    }
+}
+
+// The square products are the sized ones at n × n; y·A as a one-row product.
+TEST(Products, SquareProductsGiveTheBitsOfThePlainLoops) {
+    std::mt19937_64 random(7);
+    for (int32_t n = 1; n <= 9; ++n) {
+        PlainMatrix a(n, n, random), b(n, n, random), c(n, n, random), want(n, n, random);
+        PlainMatrix x(1, n, random), y(1, n, random), y_want(1, n, random);
+        ASSERT_EQ(Lib_matmul(a.m(), b.m(), c.m()), 0);
+        plain_matprod(n, n, n, a.m(), b.m(), want.m());
+        EXPECT_TRUE(same_bits(c.entries, want.entries)) << "Lib_matmul at n = " << n;
+        ASSERT_EQ(Lib_vecmat(y.m()[0], x.m()[0], a.m()), 0);
+        plain_matprod(1, n, n, x.m(), a.m(), y_want.m());
+        EXPECT_TRUE(same_bits(y.entries, y_want.entries)) << "Lib_vecmat at n = " << n;
+        ASSERT_EQ(Lib_matvec(y.m()[0], a.m(), x.m()[0]), 0);
+        plain_matvecprod(n, n, a.m(), x.m()[0], y_want.m()[0]);
+        EXPECT_TRUE(same_bits(y.entries, y_want.entries)) << "Lib_matvec at n = " << n;
+    }
 }
 
 TEST(Products, DifferentRowCountsWriteNothing) {

@@ -7,6 +7,8 @@
 #include <climits>
 #include <functional>
 #include <memory>
+#include <random>
+#include <vector>
 #include <string>
 
 #include "host/service_call.h"
@@ -186,6 +188,105 @@ TEST(TolvanScreen, TextCutAtAnEdgeIsTheWholeTextCut) {
                     }
                 EXPECT_EQ(differ, 0);
             }
+}
+
+// Fills of rectangles whose rows end at every kind of chunk boundary of the fill's inner loop
+// (one pixel, under and over 8, 16 and 64 bytes, one pixel narrower than the screen, the
+// whole screen), at the left edge, the right edge and in between, then random ones; each with
+// one of a few masks, a mask of nothing among them. Corners are on the screen, in order.
+std::vector<Rect> fill_rectangles() {
+    std::vector<Rect> rects = {{0, 0, 511, 479}, {0, 0, 510, 479}, {1, 0, 511, 479},
+                               {0, 479, 511, 479}, {511, 0, 511, 479}, {0, 0, 0, 0},
+                               {511, 479, 511, 479}, {1, 1, 510, 478}};
+    const int widths[] = {1, 2, 7, 8, 9, 15, 16, 17, 31, 32, 33, 63, 64, 65,
+                          127, 128, 129, 200, 255, 256, 257, 448, 510, 511, 512};
+    for (int w : widths)
+        for (int x : {0, 1, 37, 512 - w}) {
+            if (x + w > 512) continue;
+            const int y = (w * 7 + x) % 470, h = w % 5 + 1;
+            rects.push_back({x, y, x + w - 1, y + h - 1});
+        }
+    std::mt19937 random(20261226);
+    for (int i = 0; i < 300; ++i) {
+        const int x0 = int(random() % 512), y0 = int(random() % 480);
+        const int x1 = x0 + int(random() % (512 - x0)), y1 = y0 + int(random() % (480 - y0));
+        rects.push_back({x0, y0, x1, y1});
+    }
+    return rects;
+}
+
+struct Masks {
+    uint8_t mask, value;
+};
+constexpr Masks kFillMasks[] = {{0x80, 0x80}, {0x40, 0x00}, {0x3F, 0x15}, {0xFF, 0xA5}, {0x00, 0xFF}};
+
+// pixel = (pixel & ~mask) | (value & mask), a pixel at a time.
+void fill_by_pixels(std::vector<uint8_t> &pixels, const Rect &r, Masks m) {
+    for (int64_t y = r.y0; y <= r.y1; ++y)
+        for (int64_t x = r.x0; x <= r.x1; ++x) {
+            uint8_t &p = pixels[size_t(y * tolvan::kScreenWidth + x)];
+            p = uint8_t((p & ~m.mask) | (m.value & m.mask));
+        }
+}
+
+std::vector<uint8_t> random_pixels() {
+    std::vector<uint8_t> pixels(kAll);
+    std::mt19937 random(7);
+    for (uint8_t &p : pixels) p = uint8_t(random());
+    return pixels;
+}
+
+}  // namespace
+
+namespace tolvan {
+void PrintTo(const FillVersion &v, std::ostream *os) { *os << v.name; }
+}  // namespace tolvan
+
+namespace {
+
+class FillVersions : public testing::TestWithParam<tolvan::FillVersion> {};
+
+// Every version of the fills' inner loop gives the pixels of a pixel-at-a-time fill, over
+// every rectangle one after another on random pixels, and writes nothing outside them.
+TEST_P(FillVersions, GiveThePixelsOfAFillPixelByPixel) {
+    const tolvan::FillVersion &v = GetParam();
+    if (!v.runs) GTEST_SKIP() << "this processor cannot run the " << v.name << " version";
+    std::vector<uint8_t> pixels = random_pixels(), expected = pixels;
+    size_t n = 0;
+    for (const Rect &r : fill_rectangles()) {
+        const Masks m = kFillMasks[n++ % std::size(kFillMasks)];
+        fill_by_pixels(expected, r, m);
+        v.mask_rows(&pixels[size_t(r.y0 * tolvan::kScreenWidth + r.x0)], size_t(r.width()),
+                    size_t(r.height()), tolvan::kScreenWidth, uint8_t(~m.mask),
+                    uint8_t(m.value & m.mask));
+        ASSERT_EQ(pixels, expected) << "rectangle (" << r.x0 << ", " << r.y0 << ") - (" << r.x1
+                                    << ", " << r.y1 << ")";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Tolvan, FillVersions, testing::ValuesIn(tolvan::fill_versions().begin(),
+                                                                  tolvan::fill_versions().end()),
+                         [](const auto &info) {
+                             std::string name = info.param.name;
+                             for (char &c : name) if (c == '-') c = '_';
+                             return name;
+                         });
+
+// The screen's own fill (the best version, one call a rectangle) gives the same pixels,
+// with corners in any order and partly off the screen.
+TEST(TolvanScreen, FillGivesThePixelsOfAFillPixelByPixel) {
+    auto screen = std::make_unique<tolvan::Screen>();
+    std::vector<uint8_t> expected = random_pixels();
+    std::copy(expected.begin(), expected.end(), screen->data());
+    size_t n = 0;
+    for (const Rect &r : fill_rectangles()) {
+        const Masks m = kFillMasks[n++ % std::size(kFillMasks)];
+        fill_by_pixels(expected, r, m);
+        const Rect swapped{r.x1, r.y1, r.x0 == 0 ? -5 : r.x0, r.y0 == 0 ? -9 : r.y0};
+        screen->fill(n % 2 ? r : swapped, m.mask, m.value);
+        ASSERT_TRUE(std::equal(expected.begin(), expected.end(), screen->data()))
+            << "rectangle (" << r.x0 << ", " << r.y0 << ") - (" << r.x1 << ", " << r.y1 << ")";
+    }
 }
 
 }  // namespace

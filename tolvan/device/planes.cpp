@@ -5,6 +5,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#include <immintrin.h>
+#endif
+
 #include "tolvan/device/sjis_font.h"
 
 namespace tolvan {
@@ -21,29 +25,154 @@ Rect Rect::clipped() const {
 
 namespace {
 
-// pixel = (pixel & keep) | set over `count` bytes. This file is built with -O3 in optimised
-// builds (tolvan/CMakeLists.txt), where gcc vectorises the loop; two versions are built,
-// chosen when the program is loaded, so that with AVX2 it takes 32 bytes a step.
-#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
-__attribute__((target_clones("avx2", "default")))
-#endif
-void mask_bytes(uint8_t *p, size_t count, uint8_t keep, uint8_t set) {
-    for (size_t i = 0; i < count; ++i) p[i] = static_cast<uint8_t>((p[i] & keep) | set);
+// The fill's inner loop, pixel = (pixel & keep) | set, in chunks through gcc's vector types:
+// the same source is built for AVX-512 (chunks of 64 bytes), AVX2 (32) and plain x86-64 (16),
+// each a register wide (wider, gcc would split every chunk through the stack), and for narrow
+// rows in chunks of 16 or 8 bytes. A row is done in whole chunks and one chunk that ends at
+// the row's end and may cover bytes the others do too: keep and set touch different bits, so
+// doing a pixel twice gives what doing it once gives. Every pixel is thus written at full
+// width however wide the row, with no byte-at-a-time tail.
+using Chunk64 = uint8_t __attribute__((vector_size(64)));
+using Chunk32 = uint8_t __attribute__((vector_size(32)));
+using Chunk16 = uint8_t __attribute__((vector_size(16)));
+using Chunk8 = uint8_t __attribute__((vector_size(8)));
+
+template <typename Chunk>
+[[gnu::always_inline]] inline void masked(Chunk &v, const uint8_t *p, uint8_t keep, uint8_t set) {
+    std::memcpy(&v, p, sizeof v);
+    v = (v & keep) | set;
 }
+
+template <typename Chunk>
+[[gnu::always_inline]] inline void mask_chunk(uint8_t *p, uint8_t keep, uint8_t set) {
+    Chunk v;
+    masked(v, p, keep, set);
+    std::memcpy(p, &v, sizeof v);
+}
+
+// A row at least one chunk wide. The chunk at the row's end is read first: read after the
+// chunks before it were written, it would wait for the stores it overlaps, once every row.
+// Four chunks a step, so the loop's own instructions do not hold back the stores.
+template <typename Chunk>
+[[gnu::always_inline]] inline void mask_row(uint8_t *p, size_t width, uint8_t keep,
+                                            uint8_t set) {
+    constexpr size_t n = sizeof(Chunk);
+    const size_t last = width - n;
+    Chunk tail;
+    masked(tail, p + last, keep, set);
+    size_t at = 0;
+    for (; at + 4 * n <= last; at += 4 * n) {
+        mask_chunk<Chunk>(p + at, keep, set);
+        mask_chunk<Chunk>(p + at + n, keep, set);
+        mask_chunk<Chunk>(p + at + 2 * n, keep, set);
+        mask_chunk<Chunk>(p + at + 3 * n, keep, set);
+    }
+    for (; at < last; at += n) mask_chunk<Chunk>(p + at, keep, set);
+    std::memcpy(p + last, &tail, n);
+}
+
+template <typename Chunk>
+[[gnu::always_inline]] inline void mask_each_row(uint8_t *p, size_t width, size_t rows,
+                                                 size_t stride, uint8_t keep, uint8_t set) {
+    for (size_t r = 0; r < rows; ++r) mask_row<Chunk>(p + r * stride, width, keep, set);
+}
+
+// Widest: the chunk a register holds in the version being built.
+template <typename Widest>
+[[gnu::always_inline]] inline void mask_rows_body(uint8_t *p, size_t width, size_t rows,
+                                                  size_t stride, uint8_t keep, uint8_t set) {
+    if (width >= sizeof(Widest))
+        mask_each_row<Widest>(p, width, rows, stride, keep, set);
+    else if (width >= 16)
+        mask_each_row<Chunk16>(p, width, rows, stride, keep, set);
+    else if (width >= 8)
+        mask_each_row<Chunk8>(p, width, rows, stride, keep, set);
+    else
+        for (size_t r = 0; r < rows; ++r)
+            for (size_t x = 0; x < width; ++x) {
+                uint8_t &q = p[r * stride + x];
+                q = static_cast<uint8_t>((q & keep) | set);
+            }
+}
+
+void mask_rows_plain(uint8_t *p, size_t width, size_t rows, size_t stride, uint8_t keep,
+                     uint8_t set) {
+    mask_rows_body<Chunk16>(p, width, rows, stride, keep, set);
+}
+
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+// The x86-64-v4 version: that level's AVX-512 instructions (F, BW, CD, DQ and VL), named one
+// by one rather than as the level, which a 32-bit build refuses in a function's target, and
+// probed one by one, as every compiler of the builds can.
+#define ZK_TARGET_V4 "avx512f,avx512bw,avx512cd,avx512dq,avx512vl"
+// With AVX-512 a row ends in one masked load and store of the bytes left after its whole
+// chunks, in place of a last chunk that overlaps the one before: on rows that start on a
+// cache line (a fill from x = 0) no store then straddles two lines.
+[[gnu::target(ZK_TARGET_V4), gnu::always_inline]] inline void
+mask_tail_v4(uint8_t *p, size_t bytes, uint8_t keep, uint8_t set) {
+    const __mmask64 left = static_cast<__mmask64>(~uint64_t{0} >> (64 - bytes));
+    const __m512i v = _mm512_maskz_loadu_epi8(left, p);
+    const __m512i k = _mm512_set1_epi8(static_cast<char>(keep));
+    const __m512i s = _mm512_set1_epi8(static_cast<char>(set));
+    _mm512_mask_storeu_epi8(p, left, _mm512_or_si512(_mm512_and_si512(v, k), s));
+}
+
+[[gnu::target(ZK_TARGET_V4)]] void mask_rows_v4(uint8_t *p, size_t width, size_t rows,
+                                                size_t stride, uint8_t keep, uint8_t set) {
+    const size_t whole = width & ~size_t{63};
+    if (whole == width || whole == 0)
+        return mask_rows_body<Chunk64>(p, width, rows, stride, keep, set);
+    for (size_t r = 0; r < rows; ++r, p += stride) {
+        mask_row<Chunk64>(p, whole, keep, set);
+        mask_tail_v4(p + whole, width - whole, keep, set);
+    }
+}
+
+[[gnu::target("avx2")]] void mask_rows_avx2(uint8_t *p, size_t width, size_t rows,
+                                            size_t stride, uint8_t keep, uint8_t set) {
+    mask_rows_body<Chunk32>(p, width, rows, stride, keep, set);
+}
+
+// Asked while the program's objects are built, so the processor is probed here first.
+std::array<FillVersion, 3> probe_fill_versions() {
+    __builtin_cpu_init();
+    const bool v4 = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+                    __builtin_cpu_supports("avx512cd") && __builtin_cpu_supports("avx512dq") &&
+                    __builtin_cpu_supports("avx512vl");
+    return {{{"x86-64-v4", v4, mask_rows_v4},
+             {"avx2", __builtin_cpu_supports("avx2") != 0, mask_rows_avx2},
+             {"plain", true, mask_rows_plain}}};
+}
+#else
+std::array<FillVersion, 1> probe_fill_versions() { return {{{"plain", true, mask_rows_plain}}}; }
+#endif
+
+// The first version this processor runs, chosen once.
+FillVersion::MaskRows best_mask_rows() {
+    for (const FillVersion &v : fill_versions())
+        if (v.runs) return v.mask_rows;
+    return mask_rows_plain;
+}
+const FillVersion::MaskRows mask_rows = best_mask_rows();
 
 } // namespace
 
-// Rows as wide as the screen lie one after another: one run over all of them.
+std::span<const FillVersion> fill_versions() {
+    static const auto versions = probe_fill_versions(); // whoever asks first, even at start-up
+    return versions;
+}
+
+// Rows as wide as the screen lie one after another: one run over all of them. Any other
+// rectangle is one call over its rows.
 void Screen::fill(Rect r, uint8_t mask, uint8_t value) {
     Rect c = r.clipped();
     if (c.empty()) return;
     const uint8_t keep = static_cast<uint8_t>(~mask), set = value & mask;
-    const size_t width = static_cast<size_t>(c.width());
+    const size_t width = static_cast<size_t>(c.width()), rows = static_cast<size_t>(c.height());
     if (width == kScreenWidth)
-        mask_bytes(&pixels_[index(0, c.y0)], width * static_cast<size_t>(c.height()), keep, set);
+        mask_rows(&pixels_[index(0, c.y0)], width * rows, 1, 0, keep, set);
     else
-        for (int64_t y = c.y0; y <= c.y1; ++y)
-            mask_bytes(&pixels_[index(c.x0, y)], width, keep, set);
+        mask_rows(&pixels_[index(c.x0, c.y0)], width, rows, kScreenWidth, keep, set);
     ++generation;
 }
 

@@ -5,7 +5,9 @@
 // Every operation clips to the screen: no coordinate from the module writes outside it.
 #pragma once
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -31,6 +33,19 @@ struct Rect {
     int64_t width() const { return x1 - x0 + 1; }
     int64_t height() const { return y1 - y0 + 1; }
 };
+
+// The versions of the fills' inner loop, best first: for x86-64-v4 (AVX-512), for AVX2 and
+// plain; `runs` says whether this processor can run one. Screen::fill takes the first that
+// runs; tests hold the others to the same pixels. mask_rows sets pixel = (pixel & keep) | set
+// over `rows` rows of `width` bytes, each row `stride` bytes after the one before.
+struct FillVersion {
+    using MaskRows = void (*)(uint8_t *first, size_t width, size_t rows, size_t stride,
+                              uint8_t keep, uint8_t set);
+    const char *name;
+    bool runs;
+    MaskRows mask_rows;
+};
+std::span<const FillVersion> fill_versions();
 
 struct Cursor {
     bool shown = false;

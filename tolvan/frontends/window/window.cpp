@@ -3,9 +3,6 @@
 // user service 1006 (and the host's modal waits) and presents the frame when a plane or the
 // cursor changed, at most once a display refresh. When the module only polls the pointer,
 // 1006 sleeps until the operator does something, so a window at rest costs nothing.
-#define SDL_MAIN_HANDLED
-#include <SDL.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -21,6 +18,7 @@
 #include "tolvan/frontends/double_clicks.h"
 #include "tolvan/frontends/recorder.h"
 #include "tolvan/frontends/shrunk_frame.h"
+#include "tolvan/frontends/window/sdl_library.h"
 #include "tolvan/frontends/window/window_layout.h"
 #include "tolvan/frontends/window/x11_watch.h"
 #include "tolvan/frontends/window_source.h"
@@ -583,6 +581,12 @@ bool has_window() { return true; }
 PointerSource *make_window_source(const Command &command, std::string &error) {
     if (!has_display()) {
         error = no_display_message(command, command.window ? "DISPLAY is not set" : "");
+        return nullptr;
+    }
+    if (!load_sdl(error)) {
+        error = command.window ? "--window: " + error + "; run a script with --script FILE"
+                               : "there is a display, but " + error +
+                                     ": a script is needed (--script FILE)";
         return nullptr;
     }
     auto source = std::make_unique<WindowSource>();

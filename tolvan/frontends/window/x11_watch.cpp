@@ -1,6 +1,6 @@
 #include "tolvan/frontends/window/x11_watch.h"
 
-#include <SDL.h>
+#include "tolvan/frontends/window/sdl_library.h"
 #include <SDL_syswm.h>
 #include <dlfcn.h>
 
