@@ -73,7 +73,10 @@ Host::~Host() {
     if (current_host() == this) install_host(nullptr);
 }
 
-void Host::report(const std::string &problem) { std::cerr << "tolvan: " << problem << "\n"; }
+void Host::report(const std::string &problem) {
+    std::cerr << "tolvan: " << problem << "\n";
+    if (messages_) messages_("tolvan: " + problem);
+}
 
 // ---- Entries ---------------------------------------------------------------------------
 
@@ -110,6 +113,7 @@ int32_t Host::init_system(int32_t value) {
 void Host::finish_system(int32_t exit_code) {
     record_entry("finish", "DLL_FinishSystem", {TraceValue::of(exit_code)}, 0);
     finished_ = true;
+    ending_status_ = exit_code & 0xFF; // as the process sees the code it exits with
     update_plain_until();
     if (source_) source_->finish(*this);
     write_leak_report();
@@ -299,7 +303,11 @@ void Host::end_run() {
 }
 
 void Host::stop(int status, const std::string &message) {
-    if (!message.empty()) std::cerr << options_.program_name << ": " << message << "\n";
+    ending_status_ = status;
+    if (!message.empty()) {
+        std::cerr << options_.program_name << ": " << message << "\n";
+        if (messages_) messages_(options_.program_name + ": " + message);
+    }
     if (source_) {
         source_->waiting_for_key(*this, false);
         source_->finish(*this);

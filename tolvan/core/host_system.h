@@ -82,6 +82,7 @@ struct ServiceTables {
 
 using CallObserver = std::function<void(const Call &)>;
 using RunEnd = std::function<void(Host &)>;
+using MessageObserver = std::function<void(const std::string &)>;
 using ServiceOverride = std::function<void(ServiceBlock &)>;
 
 // One code's way through the dispatch: the function that serves it (the host's own, a test's
@@ -156,6 +157,11 @@ public:
     // Called as the run ends (the module finished or the host stopped it), after the leak
     // report: where a front end writes what the run leaves behind.
     void set_run_end(RunEnd run_end) { run_end_ = std::move(run_end); }
+    // Receives every line the host writes on standard error, as written (without its end).
+    void set_message_observer(MessageObserver observer) { messages_ = std::move(observer); }
+    // The status the process ends with, once the run is ending (the module's code as the
+    // process sees it, or the host's own status); -1 before.
+    int ending_status() const { return ending_status_; }
 
     // ---- Test seam -------------------------------------------------------------------------
     // Replaces the host's own service for a code (user services; image services with
@@ -231,6 +237,8 @@ private:
     ClibFunction clib_[9] = {}, clib_second_[9] = {};
     CallObserver observer_;
     RunEnd run_end_;
+    MessageObserver messages_;
+    int ending_status_ = -1;
     uint64_t seq_ = 0;
     // A test's replacements by code (nodes: one stays where it is while another is added).
     std::unordered_map<int32_t, ServiceOverride> user_overrides_, image_overrides_;

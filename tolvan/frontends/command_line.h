@@ -10,12 +10,16 @@ namespace tolvan {
 // The files a run leaves behind (empty: not asked for).
 struct OutputFiles {
     std::string screenshot, dump, trace;
+    std::string inspect; // --inspect FILE.html: the run inspector's page
 };
 
 struct Command {
     Options host;
-    OutputFiles outputs;                // --screenshot, --dump, --trace
+    OutputFiles outputs;                // --screenshot, --dump, --trace, --inspect
     std::string script;                 // --script FILE
+    // --inspect-expected-dump / -trace: a script test's expected files, read before the run
+    // and shown beside it in the inspector's page.
+    std::string inspect_dump, inspect_trace;
     bool window = false;                // --window
     int scale = 2;                      // --scale N (window)
     std::string record;                 // --record FILE (window)

@@ -82,6 +82,9 @@ int start(int argc, char **argv) {
     std::vector<ScriptStep> steps;
     if (!command.script.empty() && !load_script(command.script, steps, error, &status))
         return refuse(status, error);
+    auto outputs = std::make_unique<RunOutputs>(
+        command.outputs, InspectorExpected{command.inspect_dump, command.inspect_trace});
+    if (!outputs->read_inputs(error, status)) return refuse(status, error);
     std::vector<PlannedOutput> planned = command_outputs(command);
     for (PlannedOutput &o : script_outputs(steps, command.script)) planned.push_back(o);
     if (!check_outputs(planned, error, status)) return refuse(status, error);
@@ -95,7 +98,6 @@ int start(int argc, char **argv) {
         source.reset(make_window_source(command, error));
         if (!source) return refuse(kExitBadUsage, error);
     }
-    auto outputs = std::make_unique<RunOutputs>(command.outputs);
     if (!outputs->open(error)) return refuse(kExitCannotCreate, error);
     outputs->attach(*host);
     host->set_source(source.get());

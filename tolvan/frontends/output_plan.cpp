@@ -30,6 +30,7 @@ std::vector<PlannedOutput> command_outputs(const Command &command) {
     add(command.outputs.screenshot, "--screenshot", true);
     add(command.outputs.dump, "--dump");
     add(command.outputs.trace, "--trace");
+    add(command.outputs.inspect, "--inspect");
     add(command.record, "--record");
     return outputs;
 }

@@ -1,0 +1,89 @@
+// The run inspector (--inspect FILE.html): every call of a run and the frame after each, in
+// one self-contained page that a developer opens in a browser (the viewer in
+// frontends/inspector/, embedded at build time).
+//
+// Calls are numbered from 1 as the watchdog counts them: the user and image calls. The frame
+// after call k is the one `--max-calls k --dump` leaves: the planes after the call, with the
+// gray image brought up to date where a dump would bring it (Images::compose_due). While the
+// inspector watches, the planes note the rectangle each call touched; the inspector keeps of
+// each call only the smallest rectangle whose bytes really changed.
+//
+// The page's data is one zlib stream in base64 (so no text of the application can end the
+// page's script): a 4-byte little-endian length, that many bytes of JSON (the calls, the
+// outcome, the options and the index of the frames), then the frames' bytes: whole frames
+// and, for each call that changed the planes, its rectangle's bytes XOR the bytes before.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tolvan/core/host_system.h"
+
+namespace tolvan {
+
+// What the page shows beside the run when it is a failing script test: the expected frame
+// (a binary PGM) and the expected trace; either path may be empty.
+struct InspectorExpected {
+    std::string dump_path, trace_path;
+};
+
+class Inspector {
+public:
+    // A whole frame is kept once the changes since the last one add up to this many bytes,
+    // or after this many calls, so the viewer never has far to go to any call.
+    static constexpr size_t kKeyBytes = size_t(4) * kScreenWidth * kScreenHeight;
+    static constexpr uint64_t kKeyCalls = 1024;
+
+    explicit Inspector(std::string path) : path_(std::move(path)) {}
+    ~Inspector();
+    Inspector(const Inspector &) = delete;
+    Inspector &operator=(const Inspector &) = delete;
+
+    // Reads the expected frame and trace of a script test to show beside the run, before the
+    // run; false with the reason ("FILE: why") and the status to refuse the run with
+    // (kExitNoInput for a file that cannot be read, kExitBadData for a bad or oversized one).
+    bool expect(const InspectorExpected &expected, std::string &why, int &status);
+    // Starts watching the host's planes: the frame before the first call.
+    void start(Host &host);
+    // Every entry and service call as the trace shows it, after the call was served.
+    void add_call(const Host &host, const Call &call);
+    // A line the host wrote on standard error.
+    void add_message(const std::string &line) { messages_.push_back(line); }
+    // Writes the page through the one output writer as the run ends; false with the reason.
+    bool write(const Host &host, std::string &why) const;
+    // The page's bytes (what write() writes).
+    std::string page(const Host &host) const;
+
+    const std::string &path() const { return path_; }
+
+private:
+    void note_changes(const Host &host, uint64_t k);
+    void keep_frame(uint64_t k);
+    std::string data_json(const Host &host) const;
+    std::string trace_difference() const;
+
+    std::string path_;
+    Host *watched_ = nullptr;
+    Rect touched_{0, 0, -1, -1};
+    bool compose_was_due_ = false;
+    std::vector<uint8_t> shown_;    // the frame after the last call, as a dump would show it
+    std::vector<uint8_t> scratch_;  // the planes with the gray image brought up to date
+    Cursor cursor_;                 // the cursor after the last call
+    std::string trace_;             // the trace's lines, each with its line end
+    std::string frames_;            // the frames' bytes (whole frames and changes)
+    std::vector<uint64_t> keys_;    // per whole frame: the call it follows, its offset
+    std::vector<uint64_t> changes_; // per change: call, x, y, width, height, offset
+    std::vector<uint64_t> cursors_; // per cursor change: call, shown, x, y
+    size_t changed_since_key_ = 0;  // bytes of changes since the last whole frame
+    uint64_t key_call_ = 0;         // the call the last whole frame follows
+    uint64_t calls_ = 0;
+    std::vector<std::string> messages_;
+    std::vector<uint8_t> expected_frame_; // empty: none
+    std::string expected_trace_;
+    bool has_expected_trace_ = false;
+};
+
+// Standard base64 (RFC 4648, with padding).
+std::string base64(std::string_view bytes);
+
+} // namespace tolvan
