@@ -90,21 +90,33 @@ void Images::compose_changed(Screen &screen) {
     ++screen.generation;
 }
 
+// Row by row, with the choice of memories made once, so the compiler can vectorise each row.
 void Images::show_levels(uint8_t *planes) const {
-    const uint8_t *g = shown_gray_ >= 0 && !gray_[shown_gray_].empty() ? gray_[shown_gray_].data()
-                                                                       : nullptr;
+    const uint8_t *g =
+        shown_gray_ >= 0 && !gray_[shown_gray_].empty() ? gray_[shown_gray_].data() : nullptr;
     const uint8_t *b = shown_binary_ >= 0 && !binary_[shown_binary_].empty()
                            ? binary_[shown_binary_].data()
                            : nullptr;
     const int w = std::min(width_, kScreenWidth), h = std::min(height_, kScreenHeight);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            size_t at = static_cast<size_t>(y) * width_ + x;
-            uint8_t level = g ? static_cast<uint8_t>(g[at] >> 2) : 0;
-            if (b && b[at]) level = kGrayPlanes;
-            uint8_t &p = planes[static_cast<size_t>(y) * kScreenWidth + x];
-            p = static_cast<uint8_t>((p & ~kGrayPlanes) | level);
+    auto rows = [&](auto level_at) {
+        for (int y = 0; y < h; ++y) {
+            const size_t from = static_cast<size_t>(y) * width_;
+            uint8_t *p = planes + static_cast<size_t>(y) * kScreenWidth;
+            for (int x = 0; x < w; ++x)
+                p[x] = static_cast<uint8_t>((p[x] & ~kGrayPlanes) | level_at(from + x));
         }
+    };
+    auto gray = [g](size_t at) { return static_cast<uint8_t>(g[at] >> 2); };
+    if (g && b)
+        rows([&](size_t at) { // a set binary pixel shows at the brightest level
+            return static_cast<uint8_t>(gray(at) | (b[at] ? kGrayPlanes : 0));
+        });
+    else if (g)
+        rows(gray);
+    else if (b)
+        rows([b](size_t at) { return static_cast<uint8_t>(b[at] ? kGrayPlanes : 0); });
+    else
+        rows([](size_t) { return uint8_t(0); });
 }
 
 std::string Images::name_of(const void *address) const {

@@ -1,7 +1,5 @@
 #include "tolvan/files/frame_files.h"
 
-#include <limits>
-
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #define STB_IMAGE_WRITE_STATIC
 #pragma GCC diagnostic push
@@ -53,18 +51,6 @@ std::string pgm_of(const Screen &screen) {
     pgm.append(reinterpret_cast<const char *>(screen.data()),
                static_cast<size_t>(kScreenWidth) * kScreenHeight);
     return pgm;
-}
-
-std::string zlib_of(std::string_view bytes) {
-    if (bytes.size() > size_t(std::numeric_limits<int>::max())) return {};
-    int length = 0;
-    unsigned char *z = stbi_zlib_compress(
-        reinterpret_cast<unsigned char *>(const_cast<char *>(bytes.data())),
-        static_cast<int>(bytes.size()), &length, stbi_write_png_compression_level);
-    if (!z) return {};
-    std::string out(reinterpret_cast<const char *>(z), static_cast<size_t>(length));
-    STBIW_FREE(z);
-    return out;
 }
 
 bool save_screenshot(Host &host, const std::string &path) {

@@ -2,7 +2,6 @@
 // output_file.h (never half a file at a path).
 #pragma once
 #include <string>
-#include <string_view>
 
 #include "tolvan/device/planes.h"
 
@@ -14,8 +13,6 @@ class Host;
 // (P5, 512 × 480, maxval 255).
 std::string png_of(const Screen &screen);
 std::string pgm_of(const Screen &screen);
-// `bytes` as a zlib stream (RFC 1950), made by the PNG writer's compressor; empty when it fails.
-std::string zlib_of(std::string_view bytes);
 
 // Brings the frame up to date and writes it to `path`: true when written, else false after
 // reporting on the host's standard error which file is lost and why. For every front end: the

@@ -26,12 +26,8 @@ std::string json_string(const std::string &s) {
     return out + "\"";
 }
 
-std::string json_of(const Call &call) {
-    std::string s =
-        "{\"seq\":" + std::to_string(call.seq) + ",\"entry\":" + json_string(call.entry);
-    if (call.code) s += ",\"code\":" + std::to_string(*call.code);
-    s += ",\"name\":" + (call.name.empty() ? std::string("null") : json_string(call.name));
-    s += ",\"args\":[";
+std::string json_of_args(const Call &call) {
+    std::string s = "[";
     for (size_t i = 0; i < call.args.size(); ++i) {
         if (i) s += ',';
         const TraceValue &a = call.args[i];
@@ -39,11 +35,21 @@ std::string json_of(const Call &call) {
              : a.kind == TraceValue::Text ? json_string(a.text)
                                           : std::string("null");
     }
-    s += "],\"result\":";
-    s += !call.result_name.empty() ? json_string(call.result_name)
-         : call.result             ? std::to_string(*call.result)
-                                   : std::string("null");
-    s += "}";
+    return s + "]";
+}
+
+std::string json_of_result(const Call &call) {
+    return !call.result_name.empty() ? json_string(call.result_name)
+           : call.result             ? std::to_string(*call.result)
+                                     : std::string("null");
+}
+
+std::string json_of(const Call &call) {
+    std::string s =
+        "{\"seq\":" + std::to_string(call.seq) + ",\"entry\":" + json_string(call.entry);
+    if (call.code) s += ",\"code\":" + std::to_string(*call.code);
+    s += ",\"name\":" + (call.name.empty() ? std::string("null") : json_string(call.name));
+    s += ",\"args\":" + json_of_args(call) + ",\"result\":" + json_of_result(call) + "}";
     return s;
 }
 

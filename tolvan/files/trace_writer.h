@@ -10,8 +10,10 @@ namespace tolvan {
 
 // A JSON string literal of a UTF-8 text, control characters escaped.
 std::string json_string(const std::string &utf8);
-// One call as a line of the trace (without the line end).
+// One call as a line of the trace (without the line end); its "args" and "result" values.
 std::string json_of(const Call &call);
+std::string json_of_args(const Call &call);
+std::string json_of_result(const Call &call);
 
 // The trace file of a run: opened before the run (see output_file.h), a line a call, and
 // committed as the run ends.

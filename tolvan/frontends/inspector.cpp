@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "tolvan/files/file_io.h"
-#include "tolvan/files/frame_files.h"
 #include "tolvan/files/output_file.h"
 #include "tolvan/files/pgm_reader.h"
 #include "tolvan/files/trace_writer.h"
@@ -29,6 +28,7 @@ Rect differing(const uint8_t *now, const uint8_t *before, const Rect &r) {
     for (int64_t y = r.y0; y <= r.y1; ++y) {
         const size_t row = size_t(y) * kScreenWidth;
         int64_t x0 = r.x0, x1 = r.x1;
+        if (std::memcmp(now + row + x0, before + row + x0, size_t(x1 - x0 + 1)) == 0) continue;
         while (x0 <= x1 && now[row + size_t(x0)] == before[row + size_t(x0)]) ++x0;
         if (x0 > x1) continue;
         while (now[row + size_t(x1)] == before[row + size_t(x1)]) --x1;
@@ -85,11 +85,43 @@ std::string line_from(const std::string &text, size_t at) {
     return text.substr(at, text.find('\n', at) - at);
 }
 
+void append_varint(std::string &out, uint64_t v) {
+    while (v >= 0x80) {
+        out += static_cast<char>((v & 0x7F) | 0x80);
+        v >>= 7;
+    }
+    out += static_cast<char>(v);
+}
+
 void append_u32(std::string &out, uint32_t v) {
     for (int i = 0; i < 4; ++i) out += static_cast<char>((v >> (8 * i)) & 0xFF);
 }
 
 } // namespace
+
+void append_run_length(std::string &out, std::string_view bytes) {
+    size_t at = 0, literal = 0; // the literal bytes waiting before `at`
+    auto flush_literal = [&] {
+        if (literal == 0) return;
+        append_varint(out, (literal - 1) << 1);
+        out.append(bytes.substr(at - literal, literal));
+        literal = 0;
+    };
+    while (at < bytes.size()) {
+        size_t run = 1;
+        while (at + run < bytes.size() && bytes[at + run] == bytes[at]) ++run;
+        if (run < 4) { // a short run costs less among the literal bytes
+            at += run;
+            literal += run;
+            continue;
+        }
+        flush_literal();
+        append_varint(out, ((run - 1) << 1) | 1);
+        out += bytes[at];
+        at += run;
+    }
+    flush_literal();
+}
 
 std::string base64(std::string_view bytes) {
     static const char digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
@@ -155,9 +187,34 @@ void Inspector::keep_frame(uint64_t k) {
     changed_since_key_ = 0;
 }
 
+namespace {
+
+// A text's number in a table of texts, the text added when it is new.
+size_t number_in(const std::string &text, std::vector<std::string> &table,
+                 std::unordered_map<std::string, size_t> &numbers) {
+    auto [at, added] = numbers.try_emplace(text, table.size());
+    if (added) table.push_back(text);
+    return at->second;
+}
+
+} // namespace
+
+void Inspector::add_record(const Call &call) {
+    if (records_count_++ == 0) first_seq_ = call.seq;
+    if (!records_.empty()) records_ += ',';
+    records_ += '[';
+    records_ += std::to_string(number_in(call.entry, entries_, entry_numbers_));
+    records_ += ',';
+    records_ += call.code ? std::to_string(*call.code) : "null";
+    records_ += ',';
+    records_ +=
+        call.name.empty() ? "-1" : std::to_string(number_in(call.name, names_, name_numbers_));
+    records_ += ',' + json_of_args(call) + ',' + json_of_result(call) + ']';
+    if (has_expected_trace_) trace_ += json_of(call) + '\n';
+}
+
 void Inspector::add_call(const Host &host, const Call &call) {
-    trace_ += json_of(call);
-    trace_ += '\n';
+    add_record(call);
     if (call.entry != "user" && call.entry != "image") return; // the entries are not numbered
     ++calls_;
     note_changes(host, calls_);
@@ -216,16 +273,16 @@ std::string Inspector::trace_difference() const {
 }
 
 std::string Inspector::data_json(const Host &host) const {
-    std::string records = trace_;
-    std::replace(records.begin(), records.end(), '\n', ','); // lines never hold a raw '\n'
-    if (!records.empty()) records.pop_back();
     std::string s = "{\"format\":1,\"program\":" + json_string(host.options().program_name);
     s += ",\"options\":" + options_json(host.options());
     s += ",\"outcome\":{\"status\":" + std::to_string(host.ending_status()) +
          ",\"messages\":" + texts_json(messages_) + "}";
     s += ",\"calls\":" + std::to_string(calls_);
-    s += ",\"records\":[" + records + "]";
-    s += ",\"frames\":{\"width\":" + std::to_string(kScreenWidth) +
+    s += ",\"records\":{\"firstSeq\":" + std::to_string(first_seq_) +
+         ",\"entries\":" + texts_json(entries_) + ",\"names\":" + texts_json(names_) +
+         ",\"rows\":[" + records_ + "]}";
+    s += ",\"frames\":{\"bytes\":" + std::to_string(frames_.size() + expected_frame_.size()) +
+         ",\"width\":" + std::to_string(kScreenWidth) +
          ",\"height\":" + std::to_string(kScreenHeight) + ",\"keys\":" + numbers_json(keys_) +
          ",\"changes\":" + numbers_json(changes_) + ",\"cursors\":" + numbers_json(cursors_) + "}";
     s += ",\"expected\":{\"frame\":" +
@@ -237,26 +294,19 @@ std::string Inspector::data_json(const Host &host) const {
 std::string Inspector::page(const Host &host) const {
     const std::string json = data_json(host);
     std::string payload;
-    payload.reserve(4 + json.size() + frames_.size() + expected_frame_.size());
     append_u32(payload, static_cast<uint32_t>(json.size()));
     payload += json;
-    payload += frames_;
-    payload.append(reinterpret_cast<const char *>(expected_frame_.data()), expected_frame_.size());
-    const std::string packed = zlib_of(payload);
-    if (packed.empty()) return {};
+    std::string frames = frames_;
+    frames.append(reinterpret_cast<const char *>(expected_frame_.data()), expected_frame_.size());
+    append_run_length(payload, frames);
     std::string page(kInspectorHead);
-    page += base64(packed);
+    page += base64(payload);
     page += kInspectorTail;
     return page;
 }
 
 bool Inspector::write(const Host &host, std::string &why) const {
-    const std::string bytes = page(host);
-    if (bytes.empty()) {
-        why = "its data could not be compressed";
-        return false;
-    }
-    return write_output(path_, bytes, why);
+    return write_output(path_, page(host), why);
 }
 
 } // namespace tolvan

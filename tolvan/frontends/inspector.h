@@ -8,13 +8,15 @@
 // inspector watches, the planes note the rectangle each call touched; the inspector keeps of
 // each call only the smallest rectangle whose bytes really changed.
 //
-// The page's data is one zlib stream in base64 (so no text of the application can end the
-// page's script): a 4-byte little-endian length, that many bytes of JSON (the calls, the
-// outcome, the options and the index of the frames), then the frames' bytes: whole frames
-// and, for each call that changed the planes, its rectangle's bytes XOR the bytes before.
+// The page's data is base64 (so no text of the application can end the page's script) of a
+// 4-byte little-endian length, that many bytes of JSON (the records in a compact form, the
+// outcome, the options and the index of the frames), then the frames' bytes run-length
+// coded: whole frames and, for each call that changed the planes, its rectangle's bytes XOR
+// the bytes before (mostly runs of 0).
 #pragma once
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "tolvan/core/host_system.h"
@@ -60,18 +62,25 @@ private:
     void note_changes(const Host &host, uint64_t k);
     void keep_frame(uint64_t k);
     std::string data_json(const Host &host) const;
+    void add_record(const Call &call);
     std::string trace_difference() const;
 
     std::string path_;
     Host *watched_ = nullptr;
     Rect touched_{0, 0, -1, -1};
     bool compose_was_due_ = false;
-    std::vector<uint8_t> shown_;    // the frame after the last call, as a dump would show it
-    std::vector<uint8_t> scratch_;  // the planes with the gray image brought up to date
-    Cursor cursor_;                 // the cursor after the last call
-    std::string trace_;             // the trace's lines, each with its line end
-    std::string frames_;            // the frames' bytes (whole frames and changes)
-    std::vector<uint64_t> keys_;    // per whole frame: the call it follows, its offset
+    std::vector<uint8_t> shown_;   // the frame after the last call, as a dump would show it
+    std::vector<uint8_t> scratch_; // the planes with the gray image brought up to date
+    Cursor cursor_;                // the cursor after the last call
+    // Every record, compact: [entry, code, name, args, result], entry and name as numbers in
+    // the tables below (name -1: none), code null for an entry.
+    std::string records_;
+    uint64_t records_count_ = 0, first_seq_ = 0;
+    std::vector<std::string> entries_, names_;
+    std::unordered_map<std::string, size_t> entry_numbers_, name_numbers_;
+    std::string trace_;          // the trace's lines, kept only to compare with an expected trace
+    std::string frames_;         // the frames' bytes (whole frames and changes)
+    std::vector<uint64_t> keys_; // per whole frame: the call it follows, its offset
     std::vector<uint64_t> changes_; // per change: call, x, y, width, height, offset
     std::vector<uint64_t> cursors_; // per cursor change: call, shown, x, y
     size_t changed_since_key_ = 0;  // bytes of changes since the last whole frame
@@ -83,6 +92,10 @@ private:
     bool has_expected_trace_ = false;
 };
 
+// Run-length coding, as the viewer decodes it: a varint h (7 bits a byte, low first), then
+// (h >> 1) + 1 bytes that are one byte repeated (h odd: that byte follows) or given as they
+// are (h even: they follow).
+void append_run_length(std::string &out, std::string_view bytes);
 // Standard base64 (RFC 4648, with padding).
 std::string base64(std::string_view bytes);
 

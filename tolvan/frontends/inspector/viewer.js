@@ -1,4 +1,4 @@
-// The run inspector's viewer: reads the run written into the page (a zlib stream in base64),
+// The run inspector's viewer: reads the run written into the page (in base64),
 // shows its calls and the frame after any of them, and tells which calls drew a pixel.
 // Everything is in this page: it makes no request and starts no worker.
 'use strict';
@@ -20,13 +20,33 @@
     return bytes;
   }
 
-  async function unpack() {
-    const packed = decodeBase64($('run-data').textContent.trim());
-    const stream = new Blob([packed]).stream().pipeThrough(new DecompressionStream('deflate'));
-    const bytes = new Uint8Array(await new Response(stream).arrayBuffer());
+  function unpack() {
+    const bytes = decodeBase64($('run-data').textContent.trim());
     const length = (bytes[0] | bytes[1] << 8 | bytes[2] << 16 | bytes[3] << 24) >>> 0;
     const data = JSON.parse(new TextDecoder().decode(bytes.subarray(4, 4 + length)));
-    return {data, blob: bytes.subarray(4 + length)};
+    return {data, blob: runLengthDecoded(bytes.subarray(4 + length), data.frames.bytes)};
+  }
+
+  // The frames' bytes (inspector.h): a varint h, then (h >> 1) + 1 bytes, one byte repeated
+  // (h odd) or given as they are (h even).
+  function runLengthDecoded(coded, size) {
+    const out = new Uint8Array(size);
+    let i = 0, o = 0;
+    while (i < coded.length) {
+      let h = 0, shift = 0, b;
+      do { b = coded[i++]; h += (b & 0x7f) * 2 ** shift; shift += 7; } while (b & 0x80);
+      const count = Math.floor(h / 2) + 1;
+      if (o + count > size) throw new Error('the frames run past their size');
+      if (h % 2) {
+        out.fill(coded[i++], o, o + count);
+      } else {
+        out.set(coded.subarray(i, i + count), o);
+        i += count;
+      }
+      o += count;
+    }
+    if (o !== size) throw new Error('the frames end short of their size');
+    return out;
   }
 
   // ---- The run: calls, frames, pixel histories ----------------------------------------
@@ -43,8 +63,21 @@
     return lo;
   }
 
+  // The records as the trace writes them, key for key, from their compact form
+  // ([entry, code, name, args, result], entry and name numbers in their tables).
+  function traceRecords({firstSeq, entries, names, rows}) {
+    return rows.map(([entry, code, name, args, result], i) => {
+      const record = {seq: firstSeq + i, entry: entries[entry]};
+      if (code !== null) record.code = code;
+      record.name = name < 0 ? null : names[name];
+      record.args = args;
+      record.result = result;
+      return record;
+    });
+  }
+
   function makeRun(data, blob) {
-    const records = data.records;
+    const records = traceRecords(data.records);
     const recordOf = [-1]; // call k's index in records
     const callAfter = new Int32Array(records.length); // the calls made up to and with a record
     records.forEach((r, i) => {
@@ -409,7 +442,7 @@
       calls: data.calls,
       outcome: data.outcome,
       options: data.options,
-      call: (k) => (k >= 1 && k <= data.calls ? records[recordOf[k]] : undefined),
+      call: (k) => (k >= 1 && k <= data.calls ? records[recordOf[k]] : null),
       frameAt: (k) => run.frameView(k).slice(),
       historyAt: (x, y) => run.historyAt(x, y),
       chooseCall,
@@ -419,8 +452,11 @@
     };
   }
 
-  unpack().then(({data, blob}) => start(makeRun(data, blob))).catch((error) => {
+  try {
+    const {data, blob} = unpack();
+    start(makeRun(data, blob));
+  } catch (error) {
     $('outcome').textContent = `This page could not read its run: ${error.message}`;
     window.zenthrakInspect = {error: String(error)};
-  });
+  }
 })();
