@@ -7,6 +7,9 @@
 # of ARGS after them, and compares what the run wrote with the expected files byte for byte.
 # On a difference it names the first one and fails: for a frame the pixel's x, y and both
 # values, for a trace the line number and both lines. STATUS also checks the exit status.
+# A failing test also plays the script once more with --inspect and names the page it leaves,
+# <name>.inspect.html beside the run's output: every call, the frame after each, the expected
+# frame and trace beside the run's (open it in a browser).
 # Relative paths are taken from the current source folder; the run happens in
 # <current binary folder>/script_tests/<name>, where its frame, trace and output stay to be
 # looked at (a script's snap and dump files land there too).
@@ -30,7 +33,7 @@ function(zenthrak_add_script_test)
   endif()
 
   set(command ${CMAKE_COMMAND} "-DAPP=$<TARGET_FILE:${arg_APP}>"
-    "-DOUT=${CMAKE_CURRENT_BINARY_DIR}/script_tests/${arg_NAME}")
+    "-DOUT=${CMAKE_CURRENT_BINARY_DIR}/script_tests/${arg_NAME}" "-DNAME=${arg_NAME}")
   foreach(file SCRIPT DUMP TRACE)
     if(arg_${file})
       get_filename_component(path "${arg_${file}}" ABSOLUTE

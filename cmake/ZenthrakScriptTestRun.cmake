@@ -1,6 +1,8 @@
 # Runs one test of zenthrak_add_script_test (ZenthrakScriptTest.cmake):
-#   cmake -DAPP=program -DSCRIPT=file -DOUT=folder [-DDUMP=expected.pgm]
+#   cmake -DAPP=program -DSCRIPT=file -DOUT=folder [-DNAME=test] [-DDUMP=expected.pgm]
 #         [-DTRACE=expected.jsonl] [-DSTATUS=code] -DARG_COUNT=n -DARG_0=... -P this file
+# A failing run is played once more with --inspect, leaving OUT/NAME.inspect.html (NAME: the
+# test's, else the script's name) and naming it in the failure.
 # With the environment variable ZENTHRAK_WRITE_EXPECTED set to 1, the run's frame and trace
 # become the expected files instead of being compared with them.
 cmake_minimum_required(VERSION 3.25)
@@ -133,6 +135,9 @@ endfunction()
 
 # ---- The run ------------------------------------------------------------------------------
 
+if(NOT NAME)
+  get_filename_component(NAME "${SCRIPT}" NAME_WE)
+endif()
 file(REMOVE_RECURSE "${OUT}")
 file(MAKE_DIRECTORY "${OUT}")
 set(command "${APP}" --script "${SCRIPT}")
@@ -181,5 +186,19 @@ while(outputs)
 endwhile()
 
 if(NOT problems STREQUAL "")
+  # The same run once more with the inspector: a page of every call and the frame after it,
+  # the expected files beside the run's, to find which call drew what differs.
+  set(page "${OUT}/${NAME}.inspect.html")
+  set(inspect ${command} --inspect "${page}")
+  foreach(kind DUMP TRACE)
+    if(${kind} AND EXISTS "${${kind}}")
+      string(TOLOWER "${kind}" option)
+      list(APPEND inspect "--inspect-expected-${option}" "${${kind}}")
+    endif()
+  endforeach()
+  execute_process(COMMAND ${inspect} WORKING_DIRECTORY "${OUT}" OUTPUT_QUIET ERROR_QUIET)
+  if(EXISTS "${page}")
+    string(APPEND problems "\n  every call and the frame after it, to open in a browser: ${page}")
+  endif()
   message(FATAL_ERROR "${SCRIPT} run by ${APP}:${problems}\nthe run's output:\n${output}")
 endif()

@@ -8,7 +8,8 @@ runner=$1 work=$2
 rm -rf "$work" && mkdir -p "$work/expected"
 
 # The stand-in: --dump gets printf "$FRAME", --trace gets printf "$TRACE" (or, with
-# ECHO_ARGS, the arguments it did not know, one a line); it ends with status $EXIT.
+# ECHO_ARGS, the arguments it did not know, one a line), --inspect a line of HTML, and the
+# inspector's expected files are noted in "inspected"; it ends with status $EXIT.
 cat > "$work/app" <<'EOF'
 #!/usr/bin/env bash
 dump= trace= rest=()
@@ -17,6 +18,8 @@ while [ $# -gt 0 ]; do
     --script) shift ;;
     --dump) dump=$2; shift ;;
     --trace) trace=$2; shift ;;
+    --inspect) printf '<!doctype html>\n' > "$2"; shift ;;
+    --inspect-expected-dump | --inspect-expected-trace) printf '%s\n' "$1 $2" >> inspected; shift ;;
     *) rest+=("$1") ;;
   esac
   shift
@@ -75,6 +78,18 @@ TRACE='{"seq":0,"a":1}\n' expect "the trace stops early" fail 'got: +\(end of th
 TRACE='{"seq":0,"a":1}\n{"seq":1,"b":2}\n{"seq":2}\n' \
   expect "the trace goes on" fail 'expected: +\(end of the trace\)'
 TRACE= expect "no trace written" fail 'the run wrote no trace.jsonl'
+
+# A failing run leaves the inspector's page of a second run, with the expected files, and
+# names it; a passing one leaves none.
+TRACE='{"seq":0,"a":1}\n' expect "a failing run names its page" fail \
+  "to open in a browser: $work/out/run.inspect.html"
+[ -f "$work/out/run.inspect.html" ] && [ "$(cat "$work/out/inspected")" = "\
+--inspect-expected-dump $work/expected/frame.pgm
+--inspect-expected-trace $work/expected/trace.jsonl" ] ||
+  { echo "the failing run left no page of a run with the expected files"; failures=$((failures + 1)); }
+expect "a passing run leaves no page" pass ''
+[ ! -e "$work/out/run.inspect.html" ] ||
+  { echo "a passing run left a page"; failures=$((failures + 1)); }
 
 EXIT=3 expect "an exit status checked" fail 'ended with status 3, not 0' -DSTATUS=0
 EXIT=3 expect "an exit status met" pass '' -DSTATUS=3
