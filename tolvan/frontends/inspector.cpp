@@ -125,21 +125,23 @@ void append_run_length(std::string &out, std::string_view bytes) {
 
 std::string base64(std::string_view bytes) {
     static const char digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string out;
-    out.reserve((bytes.size() + 2) / 3 * 4);
+    std::string out((bytes.size() + 2) / 3 * 4, '=');
     auto byte = [&](size_t k) { return static_cast<uint32_t>(static_cast<uint8_t>(bytes[k])); };
     size_t i = 0;
-    for (; i + 2 < bytes.size(); i += 3) {
+    char *o = out.data();
+    for (; i + 2 < bytes.size(); i += 3, o += 4) {
         const uint32_t v = byte(i) << 16 | byte(i + 1) << 8 | byte(i + 2);
-        for (int s = 18; s >= 0; s -= 6) out += digits[(v >> s) & 63];
+        o[0] = digits[v >> 18];
+        o[1] = digits[(v >> 12) & 63];
+        o[2] = digits[(v >> 6) & 63];
+        o[3] = digits[v & 63];
     }
-    if (i < bytes.size()) {
+    if (i < bytes.size()) { // one or two bytes left: the rest of `out` stays '='
         const bool two = i + 1 < bytes.size();
         const uint32_t v = byte(i) << 16 | (two ? byte(i + 1) << 8 : 0);
-        out += digits[(v >> 18) & 63];
-        out += digits[(v >> 12) & 63];
-        out += two ? digits[(v >> 6) & 63] : '=';
-        out += '=';
+        o[0] = digits[v >> 18];
+        o[1] = digits[(v >> 12) & 63];
+        if (two) o[2] = digits[(v >> 6) & 63];
     }
     return out;
 }
@@ -177,13 +179,13 @@ void Inspector::start(Host &host) {
     if (compose_was_due_) h.images().show_levels(shown_.data());
     cursor_ = h.screen().cursor;
     cursors_.insert(cursors_.end(), {0, cursor_.shown, uint64_t(cursor_.x), uint64_t(cursor_.y)});
+    frames_.reserve(kFrameBytes + kKeyBytes); // a whole frame and its changes: no copy on the way
     keep_frame(0);
 }
 
 void Inspector::keep_frame(uint64_t k) {
     keys_.insert(keys_.end(), {k, frames_.size()});
     frames_.append(reinterpret_cast<const char *>(shown_.data()), shown_.size());
-    key_call_ = k;
     changed_since_key_ = 0;
 }
 
@@ -223,7 +225,7 @@ void Inspector::add_call(const Host &host, const Call &call) {
         cursor_ = c;
         cursors_.insert(cursors_.end(), {calls_, c.shown, uint64_t(c.x), uint64_t(c.y)});
     }
-    if (changed_since_key_ >= kKeyBytes || calls_ - key_call_ >= kKeyCalls) keep_frame(calls_);
+    if (changed_since_key_ >= kKeyBytes) keep_frame(calls_);
 }
 
 // The frame a dump would show after call k against the one after call k - 1, within what the
@@ -296,9 +298,9 @@ std::string Inspector::page(const Host &host) const {
     std::string payload;
     append_u32(payload, static_cast<uint32_t>(json.size()));
     payload += json;
-    std::string frames = frames_;
-    frames.append(reinterpret_cast<const char *>(expected_frame_.data()), expected_frame_.size());
-    append_run_length(payload, frames);
+    append_run_length(payload, frames_); // the two codings read on as one
+    append_run_length(
+        payload, {reinterpret_cast<const char *>(expected_frame_.data()), expected_frame_.size()});
     std::string page(kInspectorHead);
     page += base64(payload);
     page += kInspectorTail;

@@ -31,10 +31,9 @@ struct InspectorExpected {
 
 class Inspector {
 public:
-    // A whole frame is kept once the changes since the last one add up to this many bytes,
-    // or after this many calls, so the viewer never has far to go to any call.
+    // A whole frame is kept once the changes since the last add up to this many bytes, so
+    // the viewer never has more than this to apply to reach any call.
     static constexpr size_t kKeyBytes = size_t(4) * kScreenWidth * kScreenHeight;
-    static constexpr uint64_t kKeyCalls = 1024;
 
     explicit Inspector(std::string path) : path_(std::move(path)) {}
     ~Inspector();
@@ -84,7 +83,6 @@ private:
     std::vector<uint64_t> changes_; // per change: call, x, y, width, height, offset
     std::vector<uint64_t> cursors_; // per cursor change: call, shown, x, y
     size_t changed_since_key_ = 0;  // bytes of changes since the last whole frame
-    uint64_t key_call_ = 0;         // the call the last whole frame follows
     uint64_t calls_ = 0;
     std::vector<std::string> messages_;
     std::vector<uint8_t> expected_frame_; // empty: none
