@@ -75,6 +75,28 @@ async function openInspector(path) {
   return {page, outside, errors};
 }
 
+// The frame's canvas after the last call against a PNG, decoded in the page without a
+// request: how many pixels differ, and the first.
+function canvasAgainstPng(page, png) {
+  return page.evaluate(async (base64) => {
+    window.zenthrakInspect.chooseCall(window.zenthrakInspect.calls);
+    const blob = new Blob([Uint8Array.fromBase64(base64)], {type: 'image/png'});
+    const image = await createImageBitmap(blob,
+      {colorSpaceConversion: 'none', premultiplyAlpha: 'none'});
+    const decoded = new OffscreenCanvas(512, 480).getContext('2d');
+    decoded.drawImage(image, 0, 0);
+    const want = decoded.getImageData(0, 0, 512, 480).data;
+    const got = document.getElementById('frame').getContext('2d').getImageData(0, 0, 512, 480).data;
+    let differ = 0, first = null;
+    for (let i = 0; i < want.length; i += 4)
+      if (want[i] !== got[i] || want[i + 1] !== got[i + 1] || want[i + 2] !== got[i + 2]) {
+        first ??= {x: (i / 4) % 512, y: Math.floor(i / 4 / 512)};
+        ++differ;
+      }
+    return {differ, first};
+  }, png.toString('base64'));
+}
+
 const frameAt = (page, k) => page.evaluate((k) =>
   window.zenthrakInspect.frameAt(k).toBase64(), k).then((b) => Buffer.from(b, 'base64'));
 
@@ -86,7 +108,7 @@ for (const {script, args = [], files = {}, gray} of SCRIPTS) {
       copyFileSync(join(ROOT, script), join(folder, name));
       for (const [file, bytes] of Object.entries(files)) writeFileSync(join(folder, file), bytes);
       const run = runNative(folder, ['--script', name, '--trace', 'run.jsonl', '--inspect',
-        'run.html', ...args]);
+        'run.html', '--screenshot', 'end.png', ...args]);
       const html = readFileSync(join(folder, 'run.html'));
       assert.ok(html.length <= 2 * 1024 * 1024, `${html.length} bytes`);
 
@@ -126,6 +148,10 @@ for (const {script, args = [], files = {}, gray} of SCRIPTS) {
             `${got[i]}, the dump ${want[i]}`);
         }
       }
+
+      // The last frame as the window shows it (planes and cursor) is the native screenshot.
+      assert.deepEqual(await canvasAgainstPng(page, readFileSync(join(folder, 'end.png'))),
+        {differ: 0, first: null});
 
       // Pixel histories against the frames themselves: a dot's pixel names its 352 call, a
       // pixel no call changed names none.

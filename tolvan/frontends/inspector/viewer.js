@@ -435,7 +435,7 @@
     }
 
     applyFilter();
-    choose(records.length ? 0 : 0);
+    chooseCall(data.calls); // the run as it ended first
     drawExpected();
 
     window.zenthrakInspect = {
