@@ -29,8 +29,7 @@ Rect differing(const uint8_t *now, const uint8_t *before, const Rect &r) {
         const size_t row = size_t(y) * kScreenWidth;
         int64_t x0 = r.x0, x1 = r.x1;
         if (std::memcmp(now + row + x0, before + row + x0, size_t(x1 - x0 + 1)) == 0) continue;
-        while (x0 <= x1 && now[row + size_t(x0)] == before[row + size_t(x0)]) ++x0;
-        if (x0 > x1) continue;
+        while (now[row + size_t(x0)] == before[row + size_t(x0)]) ++x0; // a byte differs
         while (now[row + size_t(x1)] == before[row + size_t(x1)]) --x1;
         d = bounding(d, Rect{x0, y, x1, y});
     }
@@ -202,8 +201,10 @@ size_t number_in(const std::string &text, std::vector<std::string> &table,
 } // namespace
 
 void Inspector::add_record(const Call &call) {
-    if (records_count_++ == 0) first_seq_ = call.seq;
-    if (!records_.empty()) records_ += ',';
+    if (records_.empty())
+        first_seq_ = call.seq;
+    else
+        records_ += ',';
     records_ += '[';
     records_ += std::to_string(number_in(call.entry, entries_, entry_numbers_));
     records_ += ',';
@@ -211,7 +212,11 @@ void Inspector::add_record(const Call &call) {
     records_ += ',';
     records_ +=
         call.name.empty() ? "-1" : std::to_string(number_in(call.name, names_, name_numbers_));
-    records_ += ',' + json_of_args(call) + ',' + json_of_result(call) + ']';
+    records_ += ',';
+    records_ += json_of_args(call);
+    records_ += ',';
+    records_ += json_of_result(call);
+    records_ += ']';
     if (has_expected_trace_) trace_ += json_of(call) + '\n';
 }
 

@@ -74,7 +74,7 @@ private:
     // Every record, compact: [entry, code, name, args, result], entry and name as numbers in
     // the tables below (name -1: none), code null for an entry.
     std::string records_;
-    uint64_t records_count_ = 0, first_seq_ = 0;
+    uint64_t first_seq_ = 0;
     std::vector<std::string> entries_, names_;
     std::unordered_map<std::string, size_t> entry_numbers_, name_numbers_;
     std::string trace_;          // the trace's lines, kept only to compare with an expected trace
