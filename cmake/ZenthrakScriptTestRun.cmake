@@ -188,15 +188,21 @@ endwhile()
 if(NOT problems STREQUAL "")
   # The same run once more with the inspector: a page of every call and the frame after it,
   # the expected files beside the run's, to find which call drew what differs.
+  # An expected file the page cannot take (no frame of the screen's size) leaves it out.
   set(page "${OUT}/${NAME}.inspect.html")
-  set(inspect ${command} --inspect "${page}")
+  set(expected_files "")
   foreach(kind DUMP TRACE)
     if(${kind} AND EXISTS "${${kind}}")
       string(TOLOWER "${kind}" option)
-      list(APPEND inspect "--inspect-expected-${option}" "${${kind}}")
+      list(APPEND expected_files "--inspect-expected-${option}" "${${kind}}")
     endif()
   endforeach()
-  execute_process(COMMAND ${inspect} WORKING_DIRECTORY "${OUT}" OUTPUT_QUIET ERROR_QUIET)
+  execute_process(COMMAND ${command} --inspect "${page}" ${expected_files}
+    WORKING_DIRECTORY "${OUT}" OUTPUT_QUIET ERROR_QUIET)
+  if(NOT EXISTS "${page}" AND expected_files)
+    execute_process(COMMAND ${command} --inspect "${page}"
+      WORKING_DIRECTORY "${OUT}" OUTPUT_QUIET ERROR_QUIET)
+  endif()
   if(EXISTS "${page}")
     string(APPEND problems "\n  every call and the frame after it, to open in a browser: ${page}")
   endif()

@@ -12,19 +12,22 @@ rm -rf "$work" && mkdir -p "$work/expected"
 # inspector's expected files are noted in "inspected"; it ends with status $EXIT.
 cat > "$work/app" <<'EOF'
 #!/usr/bin/env bash
-dump= trace= rest=()
+dump= trace= inspect= rest=()
 while [ $# -gt 0 ]; do
   case $1 in
     --script) shift ;;
     --dump) dump=$2; shift ;;
     --trace) trace=$2; shift ;;
-    --inspect) printf '<!doctype html>\n' > "$2"; shift ;;
-    --inspect-expected-dump | --inspect-expected-trace) printf '%s\n' "$1 $2" >> inspected; shift ;;
+    --inspect) inspect=$2; shift ;;
+    --inspect-expected-dump | --inspect-expected-trace)
+      [ -z "${REFUSE_EXPECTED-}" ] || exit 65
+      printf '%s\n' "$1 $2" >> inspected; shift ;;
     *) rest+=("$1") ;;
   esac
   shift
 done
 [ -z "${FRAME-}" ] || printf "$FRAME" > "$dump"
+[ -z "$inspect" ] || printf '<!doctype html>\n' > "$inspect"
 if [ -n "${ECHO_ARGS-}" ]; then printf '%s\n' "${rest[@]}" > "$trace"
 elif [ -n "${TRACE-}" ]; then printf "$TRACE" > "$trace"; fi
 exit "${EXIT:-0}"
@@ -87,6 +90,8 @@ TRACE='{"seq":0,"a":1}\n' expect "a failing run names its page" fail \
 --inspect-expected-dump $work/expected/frame.pgm
 --inspect-expected-trace $work/expected/trace.jsonl" ] ||
   { echo "the failing run left no page of a run with the expected files"; failures=$((failures + 1)); }
+TRACE='{"seq":0,"a":1}\n' REFUSE_EXPECTED=1 expect "a page without the expected files" fail \
+  "to open in a browser: $work/out/run.inspect.html"
 expect "a passing run leaves no page" pass ''
 [ ! -e "$work/out/run.inspect.html" ] ||
   { echo "a passing run left a page"; failures=$((failures + 1)); }
