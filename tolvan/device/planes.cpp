@@ -27,6 +27,11 @@ void Screen::touch(const Rect &c) {
                          std::max(t.y1, c.y1)};
 }
 
+void Screen::plot_watched(int x, int y, uint8_t plane, bool on) {
+    touch(Rect{x, y, x, y});
+    set_bit(x, y, plane, on);
+}
+
 namespace {
 
 // pixel = (pixel & keep) | set over `count` bytes. This file is built with -O3 in optimised

@@ -57,10 +57,8 @@ public:
     void plot(int x, int y, uint8_t plane, bool on) {
         if (!inside(x, y)) return;
         if (touched_) [[unlikely]]
-            touch(Rect{x, y, x, y});
-        uint8_t &p = pixels_[index(x, y)];
-        p = on ? (p | plane) : (p & static_cast<uint8_t>(~plane));
-        ++generation;
+            return plot_watched(x, y, plane, on);
+        set_bit(x, y, plane, on);
     }
     void line(int64_t x0, int64_t y0, int64_t x1, int64_t y1, uint8_t plane, bool on);
     // A Shift-JIS text in the text plane, opaque: every pixel of its cells is set or cleared.
@@ -91,6 +89,13 @@ public:
 
 private:
     void touch(const Rect &clipped); // widens *touched_ to cover a rectangle on the screen
+    void set_bit(int x, int y, uint8_t plane, bool on) {
+        uint8_t &p = pixels_[index(x, y)];
+        p = on ? (p | plane) : (p & static_cast<uint8_t>(~plane));
+        ++generation;
+    }
+    // plot() while watched, out of line, so that the plain plot saves no register for it.
+    void plot_watched(int x, int y, uint8_t plane, bool on);
     void glyph(int64_t x, int64_t y, SjisChar c, int scale, bool inverted);
     static size_t index(int64_t x, int64_t y) {
         return static_cast<size_t>(y) * kScreenWidth + static_cast<size_t>(x);
