@@ -202,10 +202,22 @@ test('the inspector beside a failing test: expected frame and trace, keys, axe-c
     assert.match(shown.difference, /The frames differ first at x \d+, y \d+/);
     assert.match(shown.difference, /The trace differs first at line \d+/);
 
-    // The first differing pixel's button lists the calls that drew it.
+    // The first differing pixel's button lists the calls that drew it; so does a pixel
+    // given by its x and y from the keyboard.
     await page.click('#first-difference');
     const listed = await page.$$eval('#pixel-history button', (b) => b.length);
     assert.ok(listed > 0);
+    const [x, y] = await page.evaluate(() =>
+      [document.getElementById('pixel-x').value, document.getElementById('pixel-y').value]);
+    const drawn = await page.evaluate((x, y) => window.zenthrakInspect.historyAt(x, y).length,
+      Number(x), Number(y));
+    assert.equal(listed, drawn);
+    await page.$eval('#pixel-x', (e) => { e.value = ''; });
+    await page.type('#pixel-x', '511');
+    await page.$eval('#pixel-y', (e) => { e.value = ''; });
+    await page.type('#pixel-y', '479');
+    await page.keyboard.press('Enter');
+    assert.match(await page.$eval('#pixel-info', (e) => e.textContent), /^Pixel x 511, y 479:/);
 
     // Keys: End, Home, Right, Page Down (the next pointer report), Left.
     await page.focus('#timeline');

@@ -323,6 +323,8 @@
 
     function choosePixel(x, y) {
       pixel = {x, y};
+      $('pixel-x').value = x;
+      $('pixel-y').value = y;
       placeBox($('pixel-mark'), {x, y, width: 1, height: 1});
       describePixel();
     }
@@ -371,6 +373,11 @@
     $('filter').addEventListener('input', applyFilter);
     for (const id of ['scale', 'show-text', 'show-graphics', 'show-gray', 'show-cursor', 'show-outline'])
       $(id).addEventListener('change', () => { drawFrame(); drawExpected(); });
+    $('pixel-form').addEventListener('submit', (e) => {
+      e.preventDefault();
+      const x = Number($('pixel-x').value), y = Number($('pixel-y').value);
+      if (x >= 0 && y >= 0 && x < W && y < H) choosePixel(Math.floor(x), Math.floor(y));
+    });
     $('frame').addEventListener('click', (e) => {
       const s = scale(), box = $('frame').getBoundingClientRect();
       const x = Math.floor((e.clientX - box.left) / s), y = Math.floor((e.clientY - box.top) / s);
