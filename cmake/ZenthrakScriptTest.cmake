@@ -18,6 +18,9 @@
 # the application waited in when the script ran out), the first difference of each file (a
 # frame's or saved memory's pixel x, y and both values, a trace's line number and both lines),
 # and what the run printed.
+# A failing test also plays the script once more with --inspect and names the page it leaves,
+# <name>.inspect.html beside the run's output: every call, the frame after each, the expected
+# frame and trace beside the run's (open it in a browser).
 # Relative paths are taken from the current source folder; the run happens in
 # <current binary folder>/script_tests/<name>, where its frame.pgm, trace.jsonl (always
 # written) and output.txt stay to be looked at (a script's snap and dump files land there too).

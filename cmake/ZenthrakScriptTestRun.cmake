@@ -6,7 +6,8 @@
 # It prints nothing when the run is as expected. Otherwise its output is the report alone, a
 # few lines that start with "FAILED <test>" (the test's FAIL_REGULAR_EXPRESSION): the status
 # when it is not the one expected, a host memory leak, the first difference of each file, and
-# what the run printed. CMake's own errors stay for faults of the runner itself.
+# what the run printed, and the inspector's page of a second run (OUT/NAME.inspect.html) to
+# open in a browser. CMake's own errors stay for faults of the runner itself.
 # With the environment variable ZENTHRAK_WRITE_EXPECTED set to 1, the run's files become the
 # expected files instead of being compared with them, but only from a run that ended as
 # expected: a run with a wrong status or a leak writes nothing.
@@ -315,6 +316,26 @@ you commit them:\n    ZENTHRAK_WRITE_EXPECTED=1 ctest -R '^${name_pattern}$' -V"
 endif()
 
 if(NOT problems STREQUAL "")
+  # The same run once more with the inspector: a page of every call and the frame after it,
+  # the expected files beside the run's, to find which call drew what differs.
+  # An expected file the page cannot take (no frame of the screen's size) leaves it out.
+  set(page "${OUT}/${NAME}.inspect.html")
+  set(expected_files "")
+  foreach(kind DUMP TRACE)
+    if(${kind} AND EXISTS "${${kind}}")
+      string(TOLOWER "${kind}" option)
+      list(APPEND expected_files "--inspect-expected-${option}" "${${kind}}")
+    endif()
+  endforeach()
+  execute_process(COMMAND ${command} --inspect "${page}" ${expected_files}
+    WORKING_DIRECTORY "${OUT}" OUTPUT_QUIET ERROR_QUIET)
+  if(NOT EXISTS "${page}" AND expected_files)
+    execute_process(COMMAND ${command} --inspect "${page}"
+      WORKING_DIRECTORY "${OUT}" OUTPUT_QUIET ERROR_QUIET)
+  endif()
+  if(EXISTS "${page}")
+    string(APPEND problems "\n  every call and the frame after it, to open in a browser: ${page}")
+  endif()
   get_filename_component(script_name "${SCRIPT}" NAME)
   get_filename_component(app_name "${APP}" NAME)
   string(STRIP "${output}" printed)

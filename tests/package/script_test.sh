@@ -9,22 +9,28 @@ rm -rf "$work" && mkdir -p "$work/expected"
 
 # The stand-in: --dump gets printf "$FRAME", --trace gets printf "$TRACE" (or, with
 # ECHO_ARGS, the arguments it did not know, one a line), --save-gray N:FILE gets printf
-# "$SAVED"; it prints $SAY on standard error and ends with status $EXIT.
+# "$SAVED", --inspect a line of HTML, and the inspector's expected files are noted in
+# "inspected"; it prints $SAY on standard error and ends with status $EXIT.
 cat > "$work/app" <<'EOF'
 #!/usr/bin/env bash
-dump= trace= saved= rest=()
+dump= trace= saved= inspect= rest=()
 while [ $# -gt 0 ]; do
   case $1 in
     --script) shift ;;
     --dump) dump=$2; shift ;;
     --trace) trace=$2; shift ;;
     --save-gray) saved=${2#*:}; shift ;;
+    --inspect) inspect=$2; shift ;;
+    --inspect-expected-dump | --inspect-expected-trace)
+      [ -z "${REFUSE_EXPECTED-}" ] || exit 65
+      printf '%s\n' "$1 $2" >> inspected; shift ;;
     *) rest+=("$1") ;;
   esac
   shift
 done
 [ -z "${FRAME-}" ] || printf "$FRAME" > "$dump"
 [ -z "${SAVED-}" ] || [ -z "$saved" ] || printf "$SAVED" > "$saved"
+[ -z "$inspect" ] || printf '<!doctype html>\n' > "$inspect"
 if [ -n "${ECHO_ARGS-}" ]; then printf '%s\n' "${rest[@]}" > "$trace"
 elif [ -n "${TRACE-}" ]; then printf "$TRACE" > "$trace"; fi
 [ -z "${SAY-}" ] || printf '%s\n' "$SAY" >&2
@@ -87,6 +93,20 @@ TRACE='{"seq":0,"a":1}\n' expect "the trace stops early" fail 'got: +\(end of th
 TRACE='{"seq":0,"a":1}\n{"seq":1,"b":2}\n{"seq":2}\n' \
   expect "the trace goes on" fail 'expected: +\(end of the trace\)'
 TRACE= expect "no trace written" fail 'the run wrote no trace.jsonl'
+
+# A failing run leaves the inspector's page of a second run, with the expected files, and
+# names it; a passing one leaves none.
+TRACE='{"seq":0,"a":1}\n' expect "a failing run names its page" fail \
+  "to open in a browser: $work/out/case.one.inspect.html"
+[ -f "$work/out/case.one.inspect.html" ] && [ "$(cat "$work/out/inspected")" = "\
+--inspect-expected-dump $work/expected/frame.pgm
+--inspect-expected-trace $work/expected/trace.jsonl" ] ||
+  { echo "the failing run left no page of a run with the expected files"; failures=$((failures + 1)); }
+TRACE='{"seq":0,"a":1}\n' REFUSE_EXPECTED=1 expect "a page without the expected files" fail \
+  "to open in a browser: $work/out/case.one.inspect.html"
+expect "a passing run leaves no page" pass ''
+[ ! -e "$work/out/case.one.inspect.html" ] ||
+  { echo "a passing run left a page"; failures=$((failures + 1)); }
 
 EXIT=3 expect "an exit status checked" fail 'ended with status 3, not 0' -DSTATUS=0
 EXIT=3 expect "an exit status met" pass '' -DSTATUS=3

@@ -120,7 +120,7 @@ TEST(TolvanCli, HelpExplainsEveryOptionAndStatus) {
         if (meaning.empty()) std::getline(lines, meaning);
         EXPECT_NE(meaning.find_first_not_of(' '), std::string::npos) << line;
     }
-    EXPECT_EQ(options, 25);
+    EXPECT_EQ(options, 28);
     EXPECT_NE(help.find("  -h, --help"), std::string::npos);
     for (int status : {64, 65, 66, 70, 73, 74, 80, 81, 82})
         EXPECT_NE(help.find("\n  " + std::to_string(status) + "  "), std::string::npos) << status;

@@ -25,9 +25,8 @@ export function findChromium() {
   throw new Error('no chromium on PATH; install it (make setup) or set CHROMIUM');
 }
 
-// The browser and a server of the built page; close() ends both, removes the profile and
-// fails when a page opened with openPage threw an error of its own.
-export async function start() {
+// The browser alone, with a fresh profile that close() removes.
+export async function launchBrowser() {
   const profile = mkdtempSync(join(tmpdir(), 'zenthrak-chromium-'));
   const args = ['--disable-gpu', '--disable-quic', '--no-first-run',
     '--disable-background-networking', '--disable-component-update', '--disable-sync'];
@@ -36,14 +35,26 @@ export async function start() {
   const browser = await puppeteer.launch({
     executablePath: findChromium(), headless: true, userDataDir: profile, args,
   });
+  return {
+    browser,
+    async close() {
+      await browser.close();
+      rmSync(profile, {recursive: true, force: true});
+    },
+  };
+}
+
+// The browser and a server of the built page; close() ends both, removes the profile and
+// fails when a page opened with openPage threw an error of its own.
+export async function start() {
+  const {browser, close} = await launchBrowser();
   const server = await serve(SITE);
   const errors = [];
   return {
     browser, server, errors,
     async close() {
-      await browser.close();
+      await close();
       await server.close();
-      rmSync(profile, {recursive: true, force: true});
       if (errors.length) throw new Error(`the page threw: ${errors.join('; ')}`);
     },
   };

@@ -110,6 +110,7 @@ struct ServiceTables {
 
 using CallObserver = std::function<void(const Call &)>;
 using RunEnd = std::function<void(Host &)>;
+using MessageObserver = std::function<void(const std::string &)>;
 using ServiceOverride = std::function<void(ServiceBlock &)>;
 
 // One code's way through the dispatch: the function that serves it (the host's own, a test's
@@ -191,8 +192,10 @@ public:
     void set_run_end(RunEnd run_end) { run_end_ = std::move(run_end); }
     // How the front end tells and ends a run the host stops (see stop()).
     void set_stop_handler(StopHandler handler) { stop_handler_ = std::move(handler); }
+    const StopHandler &stop_handler() const { return stop_handler_; }
     // Where report() sends problems; without a sink they are dropped.
     void set_problem_sink(ProblemSink sink) { problems_ = std::move(sink); }
+    const ProblemSink &problem_sink() const { return problems_; }
     // Where the console stream goes besides the screen (none: nowhere else).
     void set_console_echo(ConsoleEcho echo) { console_echo_ = std::move(echo); }
     const ConsoleEcho &console_echo() const { return console_echo_; }

@@ -71,30 +71,54 @@ bool Images::show_binary(int32_t n) {
 
 // The planes are rewritten only when the selection or a shown memory's pixels changed since
 // the last time, so the module's own fills of planes 0..5 stay until the image changes.
-void Images::compose_changed(Screen &screen) {
-    const uint8_t *g = gray(shown_gray_), *b = binary(shown_binary_);
-    auto unchanged = [this](const uint8_t *now, bool handed_out, const Memory &last) {
-        if (!now || !handed_out) return true; // nothing shown, or nothing can have written it
-        return std::memcmp(now, last.data(), bytes()) == 0;
+bool Images::compose_due() const {
+    if (selection_changed_) return true;
+    auto changed = [this](int shown, const std::array<Memory, kImageMemories> &kind,
+                          const std::array<bool, kImageMemories> &out, const Memory &last) {
+        if (shown < 0 || !out[shown]) return false; // nothing shown, or nothing wrote it
+        return std::memcmp(kind[shown].data(), last.data(), bytes()) != 0;
     };
-    if (!selection_changed_ && unchanged(g, g && gray_out_[shown_gray_], last_gray_) &&
-        unchanged(b, b && binary_out_[shown_binary_], last_binary_))
-        return;
+    return changed(shown_gray_, gray_, gray_out_, last_gray_) ||
+           changed(shown_binary_, binary_, binary_out_, last_binary_);
+}
+
+void Images::compose_changed(Screen &screen) {
+    if (!compose_due()) return;
+    const uint8_t *g = gray(shown_gray_), *b = binary(shown_binary_);
     selection_changed_ = false;
     last_gray_ = g ? Memory(g, g + bytes()) : Memory();
     last_binary_ = b ? Memory(b, b + bytes()) : Memory();
-
-    const int w = std::min(width_, kScreenWidth), h = std::min(height_, kScreenHeight);
-    uint8_t *planes = screen.data();
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            size_t at = static_cast<size_t>(y) * width_ + x;
-            uint8_t level = g ? static_cast<uint8_t>(g[at] >> 2) : 0;
-            if (b && b[at]) level = kGrayPlanes;
-            uint8_t &p = planes[static_cast<size_t>(y) * kScreenWidth + x];
-            p = static_cast<uint8_t>((p & ~kGrayPlanes) | level);
-        }
+    show_levels(screen.data());
     ++screen.generation;
+}
+
+// Row by row, with the choice of memories made once, so the compiler can vectorise each row.
+void Images::show_levels(uint8_t *planes) const {
+    const uint8_t *g =
+        shown_gray_ >= 0 && !gray_[shown_gray_].empty() ? gray_[shown_gray_].data() : nullptr;
+    const uint8_t *b = shown_binary_ >= 0 && !binary_[shown_binary_].empty()
+                           ? binary_[shown_binary_].data()
+                           : nullptr;
+    const int w = std::min(width_, kScreenWidth), h = std::min(height_, kScreenHeight);
+    auto rows = [&](auto level_at) {
+        for (int y = 0; y < h; ++y) {
+            const size_t from = static_cast<size_t>(y) * width_;
+            uint8_t *p = planes + static_cast<size_t>(y) * kScreenWidth;
+            for (int x = 0; x < w; ++x)
+                p[x] = static_cast<uint8_t>((p[x] & ~kGrayPlanes) | level_at(from + x));
+        }
+    };
+    auto gray = [g](size_t at) { return static_cast<uint8_t>(g[at] >> 2); };
+    if (g && b)
+        rows([&](size_t at) { // a set binary pixel shows at the brightest level
+            return static_cast<uint8_t>(gray(at) | (b[at] ? kGrayPlanes : 0));
+        });
+    else if (g)
+        rows(gray);
+    else if (b)
+        rows([b](size_t at) { return static_cast<uint8_t>(b[at] ? kGrayPlanes : 0); });
+    else
+        rows([](size_t) { return uint8_t(0); });
 }
 
 std::string Images::name_of(const void *address) const {

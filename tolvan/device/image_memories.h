@@ -56,6 +56,12 @@ public:
     void compose(Screen &screen) {
         if (selection_changed_ || shown_may_have_changed()) compose_changed(screen);
     }
+    // Whether compose() would rewrite the planes now (the selection or a shown memory's
+    // pixels changed since it last did), and the planes it would leave, written over a copy
+    // of the screen's pixels: for whoever must see the frame a look would show without
+    // looking (the inspector), leaving the run as it is.
+    bool compose_due() const;
+    void show_levels(uint8_t *planes) const;
 
     // "gray memory 3" for an address inside a present memory, else empty (for the trace).
     std::string name_of(const void *address) const;

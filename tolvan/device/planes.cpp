@@ -23,6 +23,19 @@ Rect Rect::clipped() const {
             std::min<int64_t>(n.x1, kScreenWidth - 1), std::min<int64_t>(n.y1, kScreenHeight - 1)};
 }
 
+void Screen::touch(const Rect &c) {
+    if (c.empty()) return;
+    Rect &t = *touched_;
+    t = t.empty() ? c
+                  : Rect{std::min(t.x0, c.x0), std::min(t.y0, c.y0), std::max(t.x1, c.x1),
+                         std::max(t.y1, c.y1)};
+}
+
+void Screen::plot_watched(int x, int y, uint8_t plane, bool on) {
+    touch(Rect{x, y, x, y});
+    set_bit(x, y, plane, on);
+}
+
 namespace {
 
 // The fill's inner loop, pixel = (pixel & keep) | set, in chunks through gcc's vector types:
@@ -167,6 +180,8 @@ std::span<const FillVersion> fill_versions() {
 void Screen::fill(Rect r, uint8_t mask, uint8_t value) {
     Rect c = r.clipped();
     if (c.empty()) return;
+    if (touched_) [[unlikely]]
+        touch(c);
     const uint8_t keep = static_cast<uint8_t>(~mask), set = value & mask;
     const size_t width = static_cast<size_t>(c.width()), rows = static_cast<size_t>(c.height());
     if (width == kScreenWidth)
@@ -210,6 +225,8 @@ void Screen::line(int64_t x0, int64_t y0, int64_t x1, int64_t y1, uint8_t plane,
         bx = nbx;
         by = nby;
     }
+    if (touched_) [[unlikely]]
+        touch(Rect{ax, ay, bx, by}.clipped());
     int64_t dx = std::llabs(bx - ax), dy = -std::llabs(by - ay);
     int sx = ax < bx ? 1 : -1, sy = ay < by ? 1 : -1;
     int64_t err = dx + dy;
@@ -299,6 +316,7 @@ void Screen::glyph(int64_t x, int64_t y, SjisChar c, int scale, bool inverted) {
 int Screen::text(int64_t x, int64_t y, std::string_view sjis, int cell_width, bool inverted) {
     const int scale = cell_width >= 16 ? 2 : 1;
     const bool row_visible = y + kGlyphHeight > 0 && y < kScreenHeight;
+    const int64_t x_start = x;
     int cells = 0;
     while (!sjis.empty()) {
         SjisChar c = next_char(sjis);
@@ -308,6 +326,8 @@ int Screen::text(int64_t x, int64_t y, std::string_view sjis, int cell_width, bo
         x += width;
         cells += c.cells;
     }
+    if (touched_ && row_visible && x > x_start) [[unlikely]]
+        touch(Rect{x_start, y, x - 1, y + kGlyphHeight - 1}.clipped());
     ++generation;
     return cells;
 }
@@ -334,6 +354,8 @@ Screen::Saved Screen::save(Rect r, uint8_t mask) const {
 
 void Screen::restore(const Saved &s) {
     if (s.rect.empty()) return;
+    if (touched_) [[unlikely]]
+        touch(s.rect);
     const uint8_t keep = static_cast<uint8_t>(~s.mask);
     for (int64_t y = s.rect.y0; y <= s.rect.y1; ++y) {
         uint8_t *p = &pixels_[index(s.rect.x0, y)];

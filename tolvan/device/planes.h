@@ -58,16 +58,22 @@ public:
 
     uint8_t at(int x, int y) const { return pixels_[index(x, y)]; } // (x, y) on the screen
     const uint8_t *data() const { return pixels_.data(); }
-    uint8_t *data() { return pixels_.data(); }
+    // Writable pixels: whoever writes through them may write anywhere, so a watched screen
+    // counts the whole of it as touched.
+    uint8_t *data() {
+        if (touched_) [[unlikely]]
+            touch(Rect{0, 0, kScreenWidth - 1, kScreenHeight - 1});
+        return pixels_.data();
+    }
 
     // pixel = (pixel & ~mask) | (value & mask) over the rectangle (corners in any order).
     void fill(Rect r, uint8_t mask, uint8_t value);
     // Set (on) or clear one plane bit at a pixel, or along a line between two points.
     void plot(int x, int y, uint8_t plane, bool on) {
         if (!inside(x, y)) return;
-        uint8_t &p = pixels_[index(x, y)];
-        p = on ? (p | plane) : (p & static_cast<uint8_t>(~plane));
-        ++generation;
+        if (touched_) [[unlikely]]
+            return plot_watched(x, y, plane, on);
+        set_bit(x, y, plane, on);
     }
     void line(int64_t x0, int64_t y0, int64_t x1, int64_t y1, uint8_t plane, bool on);
     // A Shift-JIS text in the text plane, opaque: every pixel of its cells is set or cleared.
@@ -87,11 +93,24 @@ public:
     Saved save(Rect r, uint8_t mask) const;
     void restore(const Saved &saved);
 
+    // While someone watches what each call changes (the inspector): every write from now on
+    // widens *touched to cover what it wrote (an empty rectangle to start from). Null, the
+    // default, watches nothing, and a write costs one test of the pointer.
+    void watch_changes(Rect *touched) { touched_ = touched; }
+
     Cursor cursor;
     // Counts every change of the planes or the cursor, so a front end can tell when to redraw.
     uint64_t generation = 0;
 
 private:
+    void touch(const Rect &clipped); // widens *touched_ to cover a rectangle on the screen
+    void set_bit(int x, int y, uint8_t plane, bool on) {
+        uint8_t &p = pixels_[index(x, y)];
+        p = on ? (p | plane) : (p & static_cast<uint8_t>(~plane));
+        ++generation;
+    }
+    // plot() while watched, out of line, so that the plain plot saves no register for it.
+    void plot_watched(int x, int y, uint8_t plane, bool on);
     void glyph(int64_t x, int64_t y, SjisChar c, int scale, bool inverted);
     static size_t index(int64_t x, int64_t y) {
         return static_cast<size_t>(y) * kScreenWidth + static_cast<size_t>(x);
@@ -101,6 +120,7 @@ private:
     }
     // On a cache line's start, so that a fill's wide stores never straddle two lines.
     alignas(64) std::array<uint8_t, kScreenWidth * kScreenHeight> pixels_;
+    Rect *touched_ = nullptr;
 };
 
 } // namespace tolvan

@@ -175,6 +175,14 @@ const std::vector<Option> &options() {
          [](Command &c, const std::string &v) {
              return memory_save(v, "--save-binary", c.outputs.binary_saves);
          }},
+        {"--inspect", "FILE.html", "every call and the frame after each, one page for a browser",
+         output_into(&OutputFiles::inspect, "--inspect")},
+        {"--inspect-expected-dump", "FILE.pgm",
+         "with --inspect: the expected frame, shown beside the run's",
+         text_into(&Command::inspect_dump, "--inspect-expected-dump")},
+        {"--inspect-expected-trace", "FILE.jsonl",
+         "with --inspect: the expected trace, its first difference shown",
+         text_into(&Command::inspect_trace, "--inspect-expected-trace")},
         {"--lang", "en|ja", "the host's language at start (default en)",
          [](Command &c, const std::string &v) {
              if (v != "en" && v != "ja") return "--lang must be en or ja, not " + quoted(v);
@@ -295,6 +303,11 @@ bool parse_command_line(const std::vector<std::string> &args, Command &command,
     }
     if (command.window && !command.script.empty()) {
         error = "--window and --script cannot be used together";
+        return false;
+    }
+    if (command.outputs.inspect.empty() &&
+        !(command.inspect_dump.empty() && command.inspect_trace.empty())) {
+        error = "--inspect-expected-dump and --inspect-expected-trace go with --inspect FILE.html";
         return false;
     }
     if (!command.record.empty() && !command.script.empty()) {

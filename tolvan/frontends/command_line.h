@@ -14,17 +14,21 @@ namespace tolvan {
 struct OutputFiles {
     std::string screenshot, dump, trace;
     std::vector<MemoryFile> gray_saves, binary_saves; // image memories as the run ends
+    std::string inspect; // --inspect FILE.html: the run inspector's page
 };
 
 struct Command {
     std::string program = "zenthrak"; // the name the program was started as, for messages
     Options host;
-    OutputFiles outputs; // --screenshot, --dump, --trace, --save-gray, --save-binary
+    OutputFiles outputs; // --screenshot, --dump, --trace, --save-gray, --save-binary, --inspect
     ImageFiles pictures; // --gray-image, --binary-image N:FILE, --image-fit: loaded at start
     std::string script;  // --script FILE
-    bool window = false; // --window
-    int scale = 0;       // --scale N (window; 0: the largest that fits)
-    std::string record;  // --record FILE (window)
+    // --inspect-expected-dump / -trace: a script test's expected files, read before the run
+    // and shown beside it in the inspector's page.
+    std::string inspect_dump, inspect_trace;
+    bool window = false;                            // --window
+    int scale = 0;                                  // --scale N (window; 0: the largest that fits)
+    std::string record;                             // --record FILE (window)
     uint64_t max_output_size = kDefaultOutputBound; // --max-output-size N (0: no bound)
     bool console_stdout = false;        // --console-stdout: the console (563) also on stdout
     bool help = false, version = false; // --help or -h, --version

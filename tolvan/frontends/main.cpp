@@ -175,6 +175,8 @@ int start(int argc, char **argv) {
     std::vector<ScriptStep> steps;
     if (!command.script.empty() && !load_script(command.script, steps, error, &status))
         return refuse(status, error);
+    auto outputs = std::make_unique<RunOutputs>(command);
+    if (!outputs->read_inputs(error, status)) return refuse(status, error);
     make_present(command.host.images, command.pictures);
     auto host = std::make_unique<Host>(command.host, host_services());
     host->set_problem_sink(print_problem);
@@ -201,7 +203,6 @@ int start(int argc, char **argv) {
         source.reset(make_window_source(command, error));
         if (!source) return refuse(kExitBadUsage, error);
     }
-    auto outputs = std::make_unique<RunOutputs>(command.outputs);
     if (!outputs->open(error)) return refuse(kExitCannotCreate, error);
     outputs->attach(*host);
     host->set_source(source.get());

@@ -52,6 +52,7 @@ std::vector<PlannedOutput> command_outputs(const Command &command) {
     add(command.outputs.screenshot, "--screenshot", true);
     add(command.outputs.dump, "--dump");
     add(command.outputs.trace, "--trace");
+    add(command.outputs.inspect, "--inspect");
     add(command.record, "--record");
     for (const MemoryFile &save : command.outputs.gray_saves) add(save.path, "--save-gray");
     for (const MemoryFile &save : command.outputs.binary_saves) add(save.path, "--save-binary");
@@ -65,6 +66,10 @@ std::vector<RunInput> command_inputs(const Command &command) {
         inputs.push_back({image.path, "--gray-image"});
     for (const MemoryFile &image : command.pictures.binary)
         inputs.push_back({image.path, "--binary-image"});
+    if (!command.inspect_dump.empty())
+        inputs.push_back({command.inspect_dump, "--inspect-expected-dump"});
+    if (!command.inspect_trace.empty())
+        inputs.push_back({command.inspect_trace, "--inspect-expected-trace"});
     return inputs;
 }
 

@@ -3,8 +3,23 @@
 #include "tolvan/files/file_io.h"
 #include "tolvan/files/frame_files.h"
 #include "tolvan/files/output_file.h"
+#include "tolvan/frontends/exit_status.h"
 
 namespace tolvan {
+
+RunOutputs::RunOutputs(const Command &command)
+    : files_(command.outputs), expected_{command.inspect_dump, command.inspect_trace},
+      program_(command.program) {
+    if (files_.inspect.empty()) return;
+    std::vector<std::string> pictures;
+    for (const MemoryFile &f : command.pictures.gray)
+        pictures.push_back(std::to_string(f.memory) + ":" + f.path);
+    inspector_ = std::make_unique<Inspector>(files_.inspect, program_, pictures);
+}
+
+bool RunOutputs::read_inputs(std::string &error, int &status) {
+    return !inspector_ || inspector_->expect(expected_, error, status);
+}
 
 bool RunOutputs::open(std::string &error) {
     std::string why;
@@ -14,13 +29,48 @@ bool RunOutputs::open(std::string &error) {
 }
 
 void RunOutputs::attach(Host &host) {
-    if (!files_.trace.empty())
+    const bool tracing = !files_.trace.empty();
+    if (inspector_) {
+        inspector_->start(host);
+        watch_messages(host);
+        host.set_call_observer([this, tracing, &host](const Call &call) {
+            if (tracing) trace_.write(call);
+            inspector_->add_call(host, call);
+        });
+    } else if (tracing) {
         host.set_call_observer([this](const Call &call) { trace_.write(call); });
+    }
     host.set_run_end([this](Host &h) { write(h); });
 }
 
+// The inspector's page holds every line the front end's handlers write on standard error as
+// the run goes (the module's problems, why the host stopped the run), and how it ended.
+void RunOutputs::watch_messages(Host &host) {
+    ProblemSink print = host.problem_sink();
+    host.set_problem_sink([this, print](const std::string &problem) {
+        if (print) print(problem);
+        inspector_->add_message("tolvan: " + problem);
+    });
+    StopHandler handler = host.stop_handler();
+    host.set_stop_handler({[this, tell = handler.tell](const RunStop &stop) {
+                               if (tell) tell(stop);
+                               stop_ = stop;
+                               if (std::string m = stop_message(stop); !m.empty())
+                                   inspector_->add_message(program_ + ": " + m);
+                           },
+                           handler.end});
+}
+
+// The status the process ends with as the run ends: the host's, or the module's code as the
+// process sees it.
+int RunOutputs::ending_status(const Host &host) const {
+    if (stop_) return exit_status_of(*stop_);
+    return host.module_exit_code() < 0 ? -1 : host.module_exit_code() & 0xFF;
+}
+
 // Once the run is under way a failure is reported with what was lost, and counted: the
-// process then ends with kExitOutputLost.
+// process then ends with kExitOutputLost. The inspector's page goes last, so that it holds
+// every message before it.
 void RunOutputs::write(Host &host) {
     if (!files_.screenshot.empty() && !save_screenshot(host, files_.screenshot))
         note_lost_output("the screenshot " + shown(files_.screenshot));
@@ -37,6 +87,12 @@ void RunOutputs::write(Host &host) {
         host.report("cannot write the trace " + shown(files_.trace) + ": " + why +
                     "; the trace is lost");
         note_lost_output("the trace " + shown(files_.trace));
+    }
+    if (inspector_) inspector_->set_status(ending_status(host));
+    if (inspector_ && !inspector_->write(host, why)) {
+        host.report("cannot write the inspector's page " + shown(files_.inspect) + ": " + why +
+                    "; the page is lost");
+        note_lost_output("the inspector's page " + shown(files_.inspect));
     }
 }
 
