@@ -1,9 +1,14 @@
-// What several benchmarks share: a heap held between runs, and the script of a whole run.
+// What several benchmarks share: a heap held between runs, the script of a whole run, and a
+// pointer source of dot presses.
 #pragma once
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
+#include <array>
 #include <string>
+
+#include "host/service_block.h"
+#include "tolvan/core/host_system.h"
 
 namespace bench {
 
@@ -37,5 +42,20 @@ inline std::string whole_run_script(bool with_exec) {
     if (with_exec) s += "exec 140 10\nexec 470 10\n"; // EXEC, then the confirmation button
     return s + "exec 470 10\n";                       // QUIT
 }
+
+// Execute presses at 512 positions in turn, for ever: a source that costs next to nothing, so
+// that no pause of the timer is needed between dot entries.
+struct PressesSource : tolvan::PointerSource {
+    std::array<tolvan::PointerReport, 512> presses;
+    size_t at = 0;
+    PressesSource() {
+        for (int i = 0; i < 512; ++i) presses[i] = {i, 40 + i % 400, KEY_EXECUTE};
+    }
+    bool next(tolvan::Host &, tolvan::PointerReport &report) override {
+        report = presses[at];
+        at = (at + 1) % presses.size();
+        return true;
+    }
+};
 
 } // namespace bench

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/app.h"
+#include "bench/bench_support.h"
 #include "host/host.h"
 #include "host/service_call.h"
 #include "tolvan/device/planes.h"
@@ -80,20 +81,7 @@ void BM_RequestReleaseServices(benchmark::State &state) {
 }
 BENCHMARK(BM_RequestReleaseServices);
 
-// Execute presses at the 512 positions the baseline plots, in turn, for ever: a source that
-// costs next to nothing, so that no pause of the timer is needed between dot entries.
-struct PressesSource : tolvan::PointerSource {
-    std::array<tolvan::PointerReport, 512> presses;
-    size_t at = 0;
-    PressesSource() {
-        for (int i = 0; i < 512; ++i) presses[i] = {i, 40 + i % 400, KEY_EXECUTE};
-    }
-    bool next(tolvan::Host &, tolvan::PointerReport &report) override {
-        report = presses[at];
-        at = (at + 1) % presses.size();
-        return true;
-    }
-};
+using bench::PressesSource;
 
 // One dot entry of 512 execute presses at distinct positions.
 void BM_EnterDots512(benchmark::State &state) {

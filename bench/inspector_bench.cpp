@@ -7,25 +7,14 @@
 #include <string>
 
 #include "app/app.h"
+#include "bench/bench_support.h"
 #include "tolvan/files/trace_writer.h"
 #include "tolvan/frontends/inspector.h"
 #include "tolvan/services/services.h"
 
 namespace {
 
-// Execute presses at 512 positions in turn, from a source that costs next to nothing.
-struct PressesSource : tolvan::PointerSource {
-    std::array<tolvan::PointerReport, 512> presses;
-    size_t at = 0;
-    PressesSource() {
-        for (int i = 0; i < 512; ++i) presses[i] = {i, 40 + i % 400, KEY_EXECUTE};
-    }
-    bool next(tolvan::Host &, tolvan::PointerReport &report) override {
-        report = presses[at];
-        at = (at + 1) % presses.size();
-        return true;
-    }
-};
+using bench::PressesSource;
 
 // One run of a fresh host: the trace's lines into a string (what --trace costs short of the
 // file), and with `inspect` the inspector too, its page made as the run ends.
