@@ -27,7 +27,7 @@
 #include <string>
 #include <vector>
 
-#include "tolvan/core/exit_status.h"
+#include "tolvan/frontends/exit_status.h"
 #include "tolvan/files/output_file.h"
 #include "tolvan/frontends/output_plan.h"
 #include "tolvan/frontends/script_player.h"
