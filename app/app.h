@@ -23,6 +23,11 @@ extern const LabelPair LABEL_HELP, LABEL_QUIT, LABEL_SETDOTS, LABEL_EXEC, LABEL_
 /* The text of a pair for a language code; any code but 1 (Japanese) gives the English. */
 const char *label_text(const LabelPair *pair, int32_t language);
 
+/* The lines and messages shown in Japanese whatever the language, in Shift-JIS (texts.cpp):
+ * dot entry's key lines and refusal, the confirmation button's label, the help page. */
+extern const char TEXT_DOTS_EXECUTE[], TEXT_DOTS_CANCEL[], TEXT_TOO_FEW_DOTS[], TEXT_CONFIRM[];
+extern const char TEXT_HELP_TITLE[], TEXT_HELP_NAME[], TEXT_HELP_DOTS[], TEXT_HELP_SHOWS[];
+
 /* The dots of the latest dot entry, in the order they were set. */
 enum { DOT_CAPACITY = 512 };
 typedef struct Dot {

@@ -35,5 +35,5 @@ extern "C" void fit_and_display(void) {
         Lib_drawparabola(0, 0, width - 1, height - 1, a, b, c);
     }
     Lib_cursoron(470, 10);
-    Lib_confirm(430, 0, "  \212m\224F  "); // "  確認  "
+    Lib_confirm(430, 0, TEXT_CONFIRM);
 }

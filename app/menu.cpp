@@ -92,24 +92,10 @@ void draw_menu(void) {
 }
 
 void show_help(void) {
-    // 【機能概要】, six blanks, six ideographic blanks, three blanks and the name: 41 bytes.
-    Lib_puttext(10, 8,
-                "\201y\213@\224\\\212T\227v\201z      "
-                "\201@\201@\201@\201@\201@\201@   ZENTHRAK");
-    // ＜放物線近似 サンプル＞
-    Lib_puttext(11, 10,
-                "\201\203\225\372\225\250\220\374\213\337\216\227 "
-                "\203T\203\223\203v\203\213\201\204");
-    // ３～５１２個のドット設定の後、最小自乗法２次曲線
-    Lib_puttext(11, 12,
-                "\202R\201`\202T\202P\202Q\214\302\202\314\203h\203b\203g\220\335"
-                "\222\350\202\314\214\343\201A\215\305\217\254\216\251\217\346\226@"
-                "\202Q\216\237\213\310\220\374");
-    // 近似を行い求めた放物線を表示します。
-    Lib_puttext(11, 14,
-                "\213\337\216\227\202\360\215s\202\242\213\201\202\337\202\275\225"
-                "\372\225\250\220\374\202\360\225\\\216\246\202\265\202\334\202\267"
-                "\201B");
+    Lib_puttext(10, 8, TEXT_HELP_TITLE);
+    Lib_puttext(11, 10, TEXT_HELP_NAME);
+    Lib_puttext(11, 12, TEXT_HELP_DOTS);
+    Lib_puttext(11, 14, TEXT_HELP_SHOWS);
 }
 
 // Beside app_main, so that it is linked wherever the application is.

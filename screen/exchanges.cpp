@@ -4,6 +4,7 @@
 #include "host/service_call.h"
 #include "follow.h"
 #include "screen.h"
+#include "screen/texts.h"
 
 namespace {
 
@@ -61,17 +62,12 @@ int32_t Lib_confirm(int32_t x, int32_t y, const char *label) {
 }
 
 void Lib_errorbox(int32_t x, int32_t y, const char *text) {
-    // "Error" / エラー
-    static const char *const title[2] = {"Error", "\203G\203\211\201["};
-    const char *chosen = Lib_language() == 1 ? title[1] : title[0];
+    const char *chosen = zk::ERROR_BOX_TITLE[Lib_language() == 1 ? 1 : 0];
     zk::user_void(1071, x, y, chosen, text);
 }
 
 int32_t Lib_waitkey(void) {
-    // 継続→実行キー　　終了→取消キー
-    Lib_puttext(1, 30,
-                "\214p\221\261\201\250\216\300\215s\203L\201[\201@\201@"
-                "\217I\227\271\201\250\216\346\217\301\203L\201[");
+    Lib_puttext(1, 30, zk::WAITKEY_ANSWERS);
     int32_t px, py;
     Lib_pointerpos(&px, &py);
     int32_t key;

@@ -32,10 +32,10 @@ function(try_build_against_package source binary built output)
   set(${output} "" PARENT_SCOPE)
 endfunction()
 
-# Whether the configured project enabled C++ (its compiler was looked for).
+# Whether the configured project enabled C++: its compiler was looked for, and the cmake that
+# configured it (this one) wrote what it found into its own version's folder.
 function(project_uses_cxx binary result)
-  file(GLOB found "${binary}/CMakeFiles/*/CMakeCXXCompiler.cmake")
-  if(found)
+  if(EXISTS "${binary}/CMakeFiles/${CMAKE_VERSION}/CMakeCXXCompiler.cmake")
     set(${result} TRUE PARENT_SCOPE)
   else()
     set(${result} FALSE PARENT_SCOPE)

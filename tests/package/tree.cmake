@@ -3,7 +3,9 @@
 # the installed libraries (app_main and app_description aside, which the application defines);
 # the version header and the package's version file agree; the host's manual is installed and
 # --help names it and says the application's description whole.
-#   cmake <inner.cmake's variables> -DWORK=<scratch> -P tree.cmake
+#   cmake <inner.cmake's variables> -DMANIFEST=<the install's install_manifest.txt>
+#     -DWORK=<scratch> -P tree.cmake
+# The install went into a fresh prefix (install.cmake), so its manifest lists the whole tree.
 cmake_minimum_required(VERSION 3.25)
 include("${CMAKE_CURRENT_LIST_DIR}/inner.cmake")
 
@@ -11,15 +13,33 @@ set(include_dir "${PREFIX}/include/zenthrak")
 set(public_headers host/host.h host/service_block.h image/image.h numeric/numeric.h
   screen/screen.h settings/settings.h text/text.h zenthrak/description.h zenthrak/version.h)
 
+file(STRINGS "${MANIFEST}" manifest)
+if(NOT manifest)
+  message(FATAL_ERROR "the install's manifest ${MANIFEST} lists no file")
+endif()
+
 # ---- Exactly the public headers -----------------------------------------------------------
-file(GLOB_RECURSE installed RELATIVE "${include_dir}" "${include_dir}/*")
+set(installed "")
+string(LENGTH "${include_dir}/" prefix_length)
+foreach(file IN LISTS manifest)
+  string(FIND "${file}" "${include_dir}/" at)
+  if(at EQUAL 0)
+    string(SUBSTRING "${file}" ${prefix_length} -1 header)
+    list(APPEND installed "${header}")
+  endif()
+endforeach()
 list(SORT installed)
 if(NOT installed STREQUAL public_headers)
   message(FATAL_ERROR "the installed headers are\n  ${installed}\nnot\n  ${public_headers}")
 endif()
 
 # ---- One version: the package's version file, the header (tree/), the program's --version --
-file(GLOB_RECURSE version_file "${PREFIX}/*/ZenthrakConfigVersion.cmake")
+set(version_file ${manifest})
+list(FILTER version_file INCLUDE REGEX "/ZenthrakConfigVersion\\.cmake$")
+list(LENGTH version_file version_files)
+if(NOT version_files EQUAL 1)
+  message(FATAL_ERROR "the install holds ${version_files} ZenthrakConfigVersion.cmake, not one")
+endif()
 include("${version_file}") # sets PACKAGE_VERSION
 execute_process(COMMAND "${PREFIX}/bin/zenthrak" --version OUTPUT_VARIABLE said
   RESULT_VARIABLE status)
