@@ -155,10 +155,12 @@ TEST_F(LaptopWithWindowManager, FullScreenKeepsThePointersPixel) {
     std::vector<tolvan::ScriptStep> steps;
     std::string error;
     ASSERT_TRUE(tolvan::load_script((folder / "record.script").string(), steps, error));
-    for (const tolvan::ScriptStep &step : steps)
-        if (step.kind == tolvan::ScriptStep::Report && step.report.y != 10)
+    for (const tolvan::ScriptStep &step : steps) {
+        if (step.kind == tolvan::ScriptStep::Report && step.report.y != 10) {
             EXPECT_EQ(step.report.x, 255) << "the pointer went to " << step.report.x << ", "
                                           << step.report.y;
+        }
+    }
 }
 
 } // namespace

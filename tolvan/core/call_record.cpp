@@ -38,4 +38,10 @@ std::string json_args(const std::vector<TraceValue> &args) {
     return s + "]";
 }
 
+std::string json_result(const Call &call) {
+    return !call.result_name.empty() ? json_string(call.result_name)
+           : call.result             ? std::to_string(*call.result)
+                                     : std::string("null");
+}
+
 } // namespace tolvan

@@ -34,5 +34,7 @@ struct Call {
 std::string json_string(const std::string &utf8);
 // Arguments as the trace shows them: a JSON array such as [1,2,"a",null].
 std::string json_args(const std::vector<TraceValue> &args);
+// A call's result as the trace shows it: its name, the number, or null.
+std::string json_result(const Call &call);
 
 } // namespace tolvan

@@ -2,18 +2,12 @@
 
 namespace tolvan {
 
-std::string json_of_result(const Call &call) {
-    return !call.result_name.empty() ? json_string(call.result_name)
-           : call.result             ? std::to_string(*call.result)
-                                     : std::string("null");
-}
-
 std::string json_of(const Call &call) {
     std::string s =
         "{\"seq\":" + std::to_string(call.seq) + ",\"entry\":" + json_string(call.entry);
     if (call.code) s += ",\"code\":" + std::to_string(*call.code);
     s += ",\"name\":" + (call.name.empty() ? std::string("null") : json_string(call.name));
-    s += ",\"args\":" + json_args(call.args) + ",\"result\":" + json_of_result(call) + "}";
+    s += ",\"args\":" + json_args(call.args) + ",\"result\":" + json_result(call) + "}";
     return s;
 }
 

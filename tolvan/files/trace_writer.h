@@ -8,9 +8,8 @@
 
 namespace tolvan {
 
-// One call as a line of the trace (without the line end); its "result" value.
+// One call as a line of the trace (without the line end).
 std::string json_of(const Call &call);
-std::string json_of_result(const Call &call);
 
 // The trace file of a run: opened before the run (see output_file.h), a line a call, and
 // committed as the run ends.

@@ -27,4 +27,11 @@ std::string stop_message(const RunStop &stop) {
     return {};
 }
 
+std::string stop_line(const std::string &program, const RunStop &stop) {
+    const std::string message = stop_message(stop);
+    return message.empty() ? message : program + ": " + message;
+}
+
+std::string problem_line(const std::string &problem) { return "tolvan: " + problem; }
+
 } // namespace tolvan

@@ -46,4 +46,9 @@ int exit_status_of(const RunStop &stop);
 // What the command line says of it on standard error (empty: nothing, the window closed).
 std::string stop_message(const RunStop &stop);
 
+// The lines of standard error, without their ends: a stop's ("PROGRAM: MESSAGE", empty when
+// there is no message) and a problem of the module's ("tolvan: PROBLEM").
+std::string stop_line(const std::string &program, const RunStop &stop);
+std::string problem_line(const std::string &problem);
+
 } // namespace tolvan

@@ -218,7 +218,7 @@ void Inspector::add_record(const Call &call) {
     records_ += ',';
     records_ += json_args(call.args);
     records_ += ',';
-    records_ += json_of_result(call);
+    records_ += json_result(call);
     records_ += ']';
     if (has_expected_trace_) trace_ += json_of(call) + '\n';
 }

@@ -56,7 +56,7 @@ int refuse(int status, const std::string &message) {
 }
 
 // The host's reports of the module's problems, on standard error.
-void print_problem(const std::string &problem) { std::cerr << "tolvan: " << problem << "\n"; }
+void print_problem(const std::string &problem) { std::cerr << problem_line(problem) << "\n"; }
 
 // A run the host stopped: the command line's message first (before the run's end writes its
 // files), then its status.
@@ -64,8 +64,7 @@ std::optional<RunStop> g_stop; // once the host has stopped the run
 
 void tell_stop(const RunStop &stop) {
     g_stop = stop;
-    const std::string message = stop_message(stop);
-    if (!message.empty()) std::cerr << g_program << ": " << message << "\n";
+    if (std::string line = stop_line(g_program, stop); !line.empty()) std::cerr << line << "\n";
 }
 [[noreturn]] void end_stopped_run(const RunStop &stop) {
     std::cout.flush();

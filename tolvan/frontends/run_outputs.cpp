@@ -49,14 +49,14 @@ void RunOutputs::watch_messages(Host &host) {
     ProblemSink print = host.problem_sink();
     host.set_problem_sink([this, print](const std::string &problem) {
         if (print) print(problem);
-        inspector_->add_message("tolvan: " + problem);
+        inspector_->add_message(problem_line(problem));
     });
     StopHandler handler = host.stop_handler();
     host.set_stop_handler({[this, tell = handler.tell](const RunStop &stop) {
                                if (tell) tell(stop);
                                stop_ = stop;
-                               if (std::string m = stop_message(stop); !m.empty())
-                                   inspector_->add_message(program_ + ": " + m);
+                               if (std::string line = stop_line(program_, stop); !line.empty())
+                                   inspector_->add_message(line);
                            },
                            handler.end});
 }

@@ -1,6 +1,6 @@
 // --inspect: the page's size for the demo and a 512-dot session, and the runs it refuses
 // before anything is written. What the page holds is checked in a browser
-// (tests/web/inspect.test.mjs).
+// (tests/web/run_page.test.mjs).
 #include <gtest/gtest.h>
 
 #include <string>

@@ -1,4 +1,4 @@
-// The run inspector's figures for bench/README.md (node tests/web/inspect_figures.mjs, after
+// The run inspector's figures for bench/README.md (node tests/web/run_page_figures.mjs, after
 // the default build): for the demo and the 512-dot session, the page's size, the time from
 // opening it (file://) to its first frame shown, and the time to move to a call (the frame
 // rebuilt and drawn, the timeline redrawn) over calls chosen with a fixed seed; the baseline

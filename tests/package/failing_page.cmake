@@ -1,6 +1,6 @@
 # A failing script test against the installed package: it fails, leaves the inspector's page
 # of its run beside its output and names it in its message.
-#   cmake <inner.cmake's variables> -DSOURCE=<inspected/> -DWORK=<scratch> -P inspected.cmake
+#   cmake <inner.cmake's variables> -DSOURCE=<failing_page/> -DWORK=<scratch> -P failing_page.cmake
 cmake_minimum_required(VERSION 3.25)
 include("${CMAKE_CURRENT_LIST_DIR}/inner.cmake")
 
