@@ -142,8 +142,7 @@ TEST_F(LaptopWithWindowManager, FullScreenKeepsThePointersPixel) {
     ASSERT_NO_FATAL_FAILURE(open_window({"--record", "record.script"}));
     point(412, 10); // HELP
     keys("F11");
-    const bool full = xsession::wait_until(
-        [&] { return geometry().width == kScreenWidth; }, 3s);
+    const bool full = xsession::wait_until([&] { return geometry().width == kScreenWidth; }, 3s);
     ASSERT_TRUE(full) << "F11 did not make the window full screen";
     std::this_thread::sleep_for(300ms); // the new layout shown and the pointer moved
     click(1);
@@ -157,8 +156,8 @@ TEST_F(LaptopWithWindowManager, FullScreenKeepsThePointersPixel) {
     ASSERT_TRUE(tolvan::load_script((folder / "record.script").string(), steps, error));
     for (const tolvan::ScriptStep &step : steps) {
         if (step.kind == tolvan::ScriptStep::Report && step.report.y != 10) {
-            EXPECT_EQ(step.report.x, 255) << "the pointer went to " << step.report.x << ", "
-                                          << step.report.y;
+            EXPECT_EQ(step.report.x, 255)
+                << "the pointer went to " << step.report.x << ", " << step.report.y;
         }
     }
 }

@@ -13,8 +13,7 @@ bool is(const uint8_t *p, const uint8_t (&colour)[3]) { return std::equal(p, p +
 
 } // namespace
 
-void block_colour(const std::vector<uint8_t> &rgb, int x0, int x1, int y0, int y1,
-                  uint8_t out[3]) {
+void block_colour(const std::vector<uint8_t> &rgb, int x0, int x1, int y0, int y1, uint8_t out[3]) {
     bool green = false;
     unsigned gray = 0;
     for (int y = y0; y < y1; ++y)
